@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tovrel {
+
+// Bytes sent to and received from one destination. A missing map entry counts as (0, 0).
+struct ByteCounts {
+    int64_t sent = 0;
+    int64_t received = 0;
+
+    int64_t total() const { return sent + received; }
+
+    ByteCounts& operator+=(const ByteCounts& other) {
+        sent += other.sent;
+        received += other.received;
+        return *this;
+    }
+    friend ByteCounts operator+(ByteCounts a, const ByteCounts& b) { return a += b; }
+    bool operator==(const ByteCounts&) const = default;
+};
+
+}  // namespace tovrel
