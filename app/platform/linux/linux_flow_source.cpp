@@ -1,0 +1,87 @@
+#include "app/platform/linux/linux_flow_source.h"
+
+#include <QPointer>
+
+#include <exception>
+#include <utility>
+
+#include "app/platform/linux/sock_diag_reader.h"
+
+namespace tovrel {
+namespace {
+
+constexpr int kPeriodMs = 1000;
+constexpr int kFailuresReported = 5;
+
+}  // namespace
+
+LinuxFlowSource::LinuxFlowSource(QObject* parent)
+    : LinuxFlowSource(std::make_unique<SockDiagReader>(), "/proc", parent) {}
+
+LinuxFlowSource::LinuxFlowSource(std::unique_ptr<TcpCounterReader> reader, std::string procRoot,
+                                 QObject* parent)
+    : FlowSource(parent), m_sampler(std::move(reader), std::move(procRoot)) {
+    m_timer.setInterval(kPeriodMs);
+    connect(&m_timer, &QTimer::timeout, this, &LinuxFlowSource::sample);
+}
+
+void LinuxFlowSource::start() {
+    if (m_started || m_stopped) {
+        return;
+    }
+    m_started = true;
+    const QPointer<LinuxFlowSource> alive(this);
+    sample();
+    if (!alive) {
+        return;
+    }
+    if (!m_stopped) {
+        m_timer.start();
+    }
+    emit started();
+}
+
+void LinuxFlowSource::stop() {
+    m_stopped = true;
+    m_timer.stop();
+}
+
+QString LinuxFlowSource::description() const {
+    return QStringLiteral(
+        "Counts TCP traffic per connection from the kernel's socket statistics; UDP traffic, "
+        "QUIC among it, is not counted on Linux.");
+}
+
+void LinuxFlowSource::sample() {
+    if (m_busy || m_stopped) {
+        return;
+    }
+    m_busy = true;
+    LiveFlows flows;
+    try {
+        flows = m_sampler.sample();
+        m_failures = 0;
+    } catch (const std::exception& error) {
+        recordFailure(error.what());
+    } catch (...) {
+        recordFailure("Reading TCP counters failed");
+    }
+    // Busy stays set while the list is delivered, so that a receiver that spins the event
+    // loop cannot start a second sample inside the first.
+    const QPointer<LinuxFlowSource> alive(this);
+    if (!flows.empty() && !m_stopped) {
+        emit this->flows(flows);
+    }
+    if (alive) {
+        m_busy = false;
+    }
+}
+
+void LinuxFlowSource::recordFailure(const std::string& message) {
+    ++m_failures;
+    if (m_failures == kFailuresReported && !m_stopped) {
+        emit failed(QString::fromStdString(message));
+    }
+}
+
+}  // namespace tovrel
