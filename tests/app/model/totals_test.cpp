@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include "app/model/display_name.h"
+#include "app/model/jurisdiction_class.h"
+#include "app/model/summary.h"
+#include "app/model/traffic_totals.h"
+#include "tests/app/model/traffic_fixtures.h"
+
+namespace tovrel {
+namespace {
+
+using namespace tovrel::testing;
+
+TEST(JurisdictionClass, DecidedOnOperatorNeverOnServer) {
+    struct Case {
+        TrafficDestination destination;
+        JurisdictionClass expected;
+    };
+    const std::vector<Case> cases{
+        {local(), JurisdictionClass::local},
+        {unknown(), JurisdictionClass::unmapped},
+        {dest("DE", std::nullopt, "Some AS"), JurisdictionClass::unmapped},
+        {dest("US", "NO", "Telenor"), JurisdictionClass::eea},
+        {dest("DE", "US", "Amazon"), JurisdictionClass::us},
+        {dest("DE", "CH", "Swisscom"), JurisdictionClass::other},
+        {dest("DE", "GB", "BT"), JurisdictionClass::other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.destination.key());
+        EXPECT_EQ(jurisdictionClassOf(c.destination), c.expected);
+    }
+}
+
+TEST(Summary, SplitsPeriodByClassAndLiveWithoutLocal) {
+    const std::vector<AppTraffic> period{
+        record("A", {{dest("IE", "US", "Amazon"), {100, 1}},
+                     {dest("DE", "DE", "Hetzner"), {50, 2}},
+                     {dest("JP", "JP", "NTT"), {20, 3}},
+                     {dest("FR", std::nullopt, "Unmapped"), {10, 4}},
+                     {local(), {7, 5}}}),
+    };
+    const std::vector<AppTraffic> live{
+        record("A", {{dest("IE", "US", "Amazon"), {9, 8}}, {local(), {1000, 1000}}}),
+    };
+    const Summary s = Summary::of(period, live);
+    EXPECT_EQ(s.liveSent, 9);
+    EXPECT_EQ(s.liveReceived, 8);
+    EXPECT_EQ(s.usSent, 100);
+    EXPECT_EQ(s.eeaSent, 50);
+    EXPECT_EQ(s.otherSent, 20);
+    EXPECT_EQ(s.unmappedSent, 10);
+    EXPECT_EQ(s.localSent, 7);
+    EXPECT_EQ(s.usReceived, 1);
+    EXPECT_EQ(s.eeaReceived, 2);
+    EXPECT_EQ(s.otherReceived, 3);
+    EXPECT_EQ(s.unmappedReceived, 4);
+    EXPECT_EQ(s.localReceived, 5);
+    EXPECT_EQ(s.sent(), 180);
+    EXPECT_EQ(s.moved(), 187);
+    ASSERT_EQ(s.topOperators.size(), 4u);
+    EXPECT_EQ(s.topOperators[0].operatorName, "Amazon");
+    EXPECT_EQ(s.topOperators[3].operatorName, "Unmapped");
+    EXPECT_FALSE(s.topOperators[3].operatorCc.has_value());
+}
+
+TEST(Summary, OnlyLocalTrafficHasNoOperators) {
+    const Summary s = Summary::of({record("A", {{local(), {40, 60}}})}, {});
+    EXPECT_EQ(s.sent(), 0);
+    EXPECT_EQ(s.moved(), 40);
+    EXPECT_TRUE(s.topOperators.empty());
+}
+
+TEST(Summary, OperatorTotalsMergeByNameAndRankWithTies) {
+    const std::vector<AppTraffic> period{
+        record("A", {{dest("DE", "DE", "Cloud"), {10, 0}},
+                     {dest("US", "US", "Cloud"), {5, 0}},
+                     {dest("FR", "FR", "Charlie"), {15, 0}},
+                     {dest("FR", "FR", "Alpha"), {15, 0}}}),
+        record("B", {{dest("FR", "FR", "Bravo"), {15, 0}},
+                     {dest("SE", "SE", "Receiver"), {0, 999}},
+                     {dest("SE", "SE", "Tiny"), {1, 0}},
+                     {dest("SE", "SE", "Zero"), {0, 1}}}),
+    };
+    const Summary s = Summary::of(period, {});
+    std::vector<std::string> names;
+    for (const auto& t : s.topOperators) names.push_back(t.operatorName);
+    EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "Bravo", "Charlie", "Cloud", "Tiny"}));
+    EXPECT_EQ(s.topOperators[3].sent, 15);
+    EXPECT_EQ(s.topOperators[3].operatorCc, "US");  // the one added last
+
+    const Summary receiversOnly =
+        Summary::of({record("A", {{dest("SE", "SE", "Receiver"), {0, 5}}})}, {});
+    ASSERT_EQ(receiversOnly.topOperators.size(), 1u);
+    EXPECT_EQ(receiversOnly.topOperators[0].sent, 0);
+}
+
+TEST(TrafficTotals, WindowTotalsSkipLocal) {
+    const std::vector<AppTraffic> list{
+        record("A", {{dest("DE", "DE", "X"), {3, 4}}, {local(), {100, 100}}}),
+        record("B", {{unknown(), {5, 6}}}),
+    };
+    EXPECT_EQ(windowTotals(list), (WindowTotals{10, 8}));
+}
+
+TEST(TrafficTotals, HomeExternalSplitAndExternalByCountry) {
+    DestinationBytes map;
+    map[dest("US", "DE", "A")] = {10, 5};
+    map[dest("DE", std::nullopt, "B")] = {1, 1};
+    map[dest("DE", "US", "C")] = {3, 0};
+    map[dest("DE", "JP", "D")] = {0, 0};
+    map[dest("DE", "CH", "E")] = {2, 2};
+    map[dest("DE", "US", "F")] = {0, 4};
+    map[local()] = {50, 50};
+    EXPECT_EQ(homeExternalSplit(map), (HomeExternal{15, 13}));
+
+    const CountryBytes byCountry = externalByCountry(map);
+    ASSERT_EQ(byCountry.size(), 2u);
+    EXPECT_EQ(byCountry.begin()->first, "US");
+    EXPECT_EQ(byCountry.at("US"), 7);
+    EXPECT_EQ(byCountry.at("CH"), 4);
+}
+
+TEST(TrafficTotals, WithoutLocalSharesListWhenNothingIsLocal) {
+    const TrafficList list = listOf({record("A", {{dest("DE", "DE", "X"), {1, 1}}})});
+    EXPECT_EQ(withoutLocal(list).get(), list.get());
+}
+
+TEST(TrafficTotals, WithoutLocalDropsLocalOnlyAppsAndKeepsOtherFields) {
+    AppTraffic mixed = record("Mixed", {{local(), {100, 200}}, {dest("DE", "DE", "X"), {3, 4}}});
+    mixed.sentBars = {1, 2, 3, 4, 5, 6};
+    mixed.homeBars = {0, 0, 0, 0, 0, 7};
+    mixed.latestSendMs = 4000;
+    mixed.rate = 61.4;
+    mixed.app.pids = {42};
+    const TrafficList list = listOf({
+        record("First", {{dest("US", "US", "Y"), {9, 9}}}),
+        record("LocalOnly", {{local(), {5, 5}}}),
+        mixed,
+    });
+
+    const TrafficList out = withoutLocal(list);
+    ASSERT_NE(out.get(), list.get());
+    ASSERT_EQ(out->size(), 2u);
+    EXPECT_EQ((*out)[0].app.id, "First");
+    EXPECT_EQ((*out)[0].destinations, (*list)[0].destinations);
+    const AppTraffic& m = (*out)[1];
+    EXPECT_EQ(m.app.id, "Mixed");
+    EXPECT_EQ(m.sent, 3);
+    EXPECT_EQ(m.received, 4);
+    EXPECT_EQ(m.destinations.size(), 1u);
+    EXPECT_EQ(m.sentBars, mixed.sentBars);
+    EXPECT_EQ(m.homeBars, mixed.homeBars);
+    EXPECT_EQ(m.latestSendMs, 4000);
+    EXPECT_EQ(m.rate, 61.4);
+    EXPECT_EQ(m.app.pids, mixed.app.pids);
+}
+
+TEST(DisplayName, FoldsProcessNames) {
+    struct Case {
+        std::string process;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {"Google Chrome Helper (Renderer)", "Google Chrome"},
+        {"Google Chrome Helper (Renderer) H", "Google Chrome Helper (Renderer)"},
+        {"Slack Helper (GPU)", "Slack"},
+        {"Code Helper (Plugin)", "Code"},
+        {"Firefox Helper", "Firefox"},
+        {"Safari Web Content", "Safari"},
+        {"Safari Networking", "Safari"},
+        {"  Mail  ", "Mail"},
+        {"timed", "macOS"},
+        {" mDNSResponder\t", "macOS"},
+        {"timed Helper", "timed"},
+        {"Timed", "Timed"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.process);
+        EXPECT_EQ(displayNameFor(c.process), c.expected);
+    }
+    for (const auto daemon : kSystemDaemons) {
+        EXPECT_EQ(displayNameFor(daemon), "macOS") << daemon;
+    }
+}
+
+}  // namespace
+}  // namespace tovrel
