@@ -1,0 +1,27 @@
+#include "app/ui/state/window_banners.h"
+
+namespace tovrel {
+
+std::vector<Banner> windowBanners(const WindowViewState& state,
+                                  const std::optional<std::string>& notice,
+                                  std::string_view runningVersion) {
+    std::vector<Banner> banners;
+    if (state.newer) {
+        banners.push_back({BannerKind::update,
+                           "Tovrel " + state.newer->version + " is out, you have " +
+                               std::string(runningVersion) + ".",
+                           false, "Download", BannerIcon::download});
+    }
+    if (state.message) {
+        banners.push_back({BannerKind::message, *state.message, false, std::nullopt,
+                           BannerIcon::info});
+    }
+    if (notice) banners.push_back({BannerKind::status, *notice, true, std::nullopt, std::nullopt});
+    return banners;
+}
+
+std::string browserFailureMessage(std::string_view url) {
+    return "Could not open the browser. The download is " + std::string(url) + ".";
+}
+
+}  // namespace tovrel

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+
+#include "app/ui/state/window_view_state.h"
+
+namespace tovrel {
+
+// Fixed widths of the middle area, in logical pixels.
+inline constexpr double kSummaryWidth = 320;
+inline constexpr double kCentreMinWidth = 340;
+inline constexpr double kSidebarMin = 336;
+inline constexpr double kSidebarMax = 600;
+inline constexpr double kSidebarFallback = 480;  // for a width that is not a number
+
+// The widest app list that a window this wide allows: width − 320 − 340, within 336..600.
+double sidebarLimitFor(double windowWidth);
+
+// The sidebar as drawn: the dragged width while a drag runs, else the saved one, never above
+// the state's limit.
+double sidebarWidth(const WindowViewState& state, double savedWidth);
+
+// The sidebar handle's drag. `x` is the pointer in window coordinates.
+void sidebarDragStarted(WindowViewState& state, double currentWidth, double x);
+void sidebarDragMoved(WindowViewState& state, double x);
+// Ends (or cancels) a drag; the width to save, or none when the edge never moved.
+std::optional<double> sidebarDragEnded(WindowViewState& state);
+
+// The history strip's height for a window this tall: 164, 130 or 104 pixels.
+int historyStripHeight(double windowHeight);
+
+}  // namespace tovrel
