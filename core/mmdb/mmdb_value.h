@@ -71,6 +71,7 @@ public:
     MmdbValue(MmdbMap v) : m_storage(std::move(v)) {}
 
     const Storage& storage() const { return m_storage; }
+    Storage& storage() { return m_storage; }
 
     template <typename T>
     bool is() const {
