@@ -1,0 +1,442 @@
+#include "app/history/traffic_history.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "app/history/local_time.h"
+#include "core/dimensions/eea_countries.h"
+
+namespace tovrel {
+
+namespace {
+
+// Rounded towards minus infinity, so slots before the epoch line up too.
+int64_t floorTo(int64_t ms, int64_t span) {
+    int64_t remainder = ms % span;
+    if (remainder < 0) remainder += span;
+    return ms - remainder;
+}
+
+// One second's share of a five-second count: value × 0.2, halves away from zero. Whole
+// numbers never land on a half, so this is value / 5 rounded to the nearest.
+int64_t fifth(int64_t value) {
+    const int64_t quotient = value / 5;
+    const int64_t remainder = value % 5;
+    if (remainder >= 3) return quotient + 1;
+    if (remainder <= -3) return quotient - 1;
+    return quotient;
+}
+
+// First index of `buckets` whose slot ends after `ms`.
+std::size_t firstEndingAfter(const std::deque<HistoryBucket>& buckets, int64_t spanMs,
+                             int64_t ms) {
+    const auto it = std::partition_point(
+        buckets.begin(), buckets.end(),
+        [&](const HistoryBucket& bucket) { return bucket.start + spanMs <= ms; });
+    return static_cast<std::size_t>(it - buckets.begin());
+}
+
+// First index of `buckets` that starts at or after `ms`.
+std::size_t firstStartingFrom(const std::deque<HistoryBucket>& buckets, int64_t ms) {
+    const auto it =
+        std::partition_point(buckets.begin(), buckets.end(),
+                             [&](const HistoryBucket& bucket) { return bucket.start < ms; });
+    return static_cast<std::size_t>(it - buckets.begin());
+}
+
+void addAll(HistoryBucket& into, HistoryBucket::Entries&& entries) {
+    if (into.entries.empty()) {
+        into.entries = std::move(entries);
+        return;
+    }
+    for (const auto& [key, bytes] : entries) into.add(key, bytes);
+}
+
+}  // namespace
+
+void TrafficHistory::record(const std::vector<AppTraffic>& live, int64_t nowMs) {
+    const int64_t minuteStart = floorTo(nowMs, kMinuteMs);
+    HistoryBucket& bucket = bucketAt(m_minutes, minuteStart);
+    for (const AppTraffic& item : live) {
+        const uint32_t app = appNumber(item.app.id);
+        bool hadTraffic = false;
+        for (const auto& [destination, bytes] : item.destinations) {
+            const ByteCounts share{fifth(bytes.sent), fifth(bytes.received)};
+            if (share.sent == 0 && share.received == 0) continue;
+            bucket.add(keyNumber(app, destination), share);
+            hadTraffic = true;
+        }
+        AppState& state = m_apps[app];
+        state.app = item.app;
+        if (!item.latestSendTo.empty()) state.latestSends = item.latestSendTo;
+        if (!item.latestReceiveFrom.empty()) state.latestReceives = item.latestReceiveFrom;
+        if (hadTraffic) {
+            state.lastEventMs = nowMs;
+            m_touchedMinutes.insert(minuteStart);
+            m_touchedApps.insert(app);
+        }
+    }
+    rollUp(nowMs);
+}
+
+void TrafficHistory::setRetention(int days, int64_t nowMs) {
+    if (days == m_retentionDays) return;
+    m_retentionDays = days;
+    rollUp(nowMs);
+}
+
+uint32_t TrafficHistory::appNumber(const std::string& id) {
+    const auto [it, added] = m_appIds.insert(id);
+    if (added) m_apps.emplace_back();
+    return static_cast<uint32_t>(it - m_appIds.begin());
+}
+
+uint32_t TrafficHistory::keyNumber(uint32_t app, const TrafficDestination& destination) {
+    const auto found = m_keys.find(HistoryKeyRef{app, destination});
+    if (found != m_keys.end()) return static_cast<uint32_t>(found - m_keys.begin());
+    m_keys.insert(HistoryKey{app, destination});
+    return static_cast<uint32_t>(m_keys.size() - 1);
+}
+
+HistoryBucket& TrafficHistory::bucketAt(std::deque<HistoryBucket>& buckets, int64_t start) {
+    if (buckets.empty() || buckets.back().start < start) {
+        buckets.push_back(HistoryBucket{start, {}});
+        return buckets.back();
+    }
+    if (buckets.back().start == start) return buckets.back();
+    const std::size_t at = firstStartingFrom(buckets, start);
+    if (at < buckets.size() && buckets[at].start == start) return buckets[at];
+    const auto inserted = buckets.insert(buckets.begin() + static_cast<std::ptrdiff_t>(at),
+                                         HistoryBucket{start, {}});
+    return *inserted;
+}
+
+void TrafficHistory::rollUp(int64_t nowMs) {
+    const int64_t minuteLimit = nowMs - kDayMs;
+    while (!m_minutes.empty() && m_minutes.front().start < minuteLimit) {
+        HistoryBucket old = std::move(m_minutes.front());
+        m_minutes.pop_front();
+        const int64_t hourStart = floorTo(old.start, kHourMs);
+        addAll(bucketAt(m_hours, hourStart), std::move(old.entries));
+        m_minuteCut = minuteLimit;
+        m_touchedHours.insert(hourStart);
+    }
+
+    const int64_t cutOff = nowMs - static_cast<int64_t>(m_retentionDays) * kDayMs;
+    bool dropped = false;
+    while (!m_hours.empty() && m_hours.front().start < cutOff) {
+        m_hours.pop_front();
+        m_hourCut = cutOff;
+        dropped = true;
+    }
+    // Keys of dropped buckets linger in the key table; renumbering costs a walk of every
+    // bucket, so it waits until the table has doubled since the last time.
+    if (dropped && m_keys.size() > std::max<std::size_t>(1024, 2 * m_keysAfterCompaction)) {
+        compactKeys();
+    }
+}
+
+void TrafficHistory::compactKeys() {
+    constexpr uint32_t kUnused = UINT32_MAX;
+    std::vector<uint32_t> renumbered(m_keys.size(), kUnused);
+    decltype(m_keys) kept;
+    const auto& keys = m_keys.values_container();
+    for (std::deque<HistoryBucket>* buckets : {&m_hours, &m_minutes}) {
+        for (HistoryBucket& bucket : *buckets) {
+            HistoryBucket::Entries entries;
+            entries.reserve(bucket.entries.size());
+            for (const auto& [key, bytes] : bucket.entries) {
+                if (renumbered[key] == kUnused) {
+                    renumbered[key] = static_cast<uint32_t>(kept.size());
+                    kept.insert(keys[key]);
+                }
+                entries.insert({renumbered[key], bytes});
+            }
+            bucket.entries = std::move(entries);
+        }
+    }
+    m_keys = std::move(kept);
+    m_keysAfterCompaction = m_keys.size();
+}
+
+std::vector<TrafficHistory::Span> TrafficHistory::bucketsFor(Period period,
+                                                             int64_t nowMs) const {
+    const std::optional<int64_t> length = duration(period);
+    const int64_t from = length ? nowMs - *length : 0;
+    return {
+        Span{&m_hours, firstEndingAfter(m_hours, kHourMs, from), m_hours.size(), kHourMs},
+        Span{&m_minutes, firstEndingAfter(m_minutes, kMinuteMs, from), m_minutes.size(),
+             kMinuteMs},
+    };
+}
+
+std::vector<TrafficHistory::Span> TrafficHistory::bucketsInRange(
+    const HistoryRange& range) const {
+    if (range.start >= range.end) return {};
+    // Buckets are sorted and equally long, so the overlapping ones are one run.
+    return {
+        Span{&m_hours, firstEndingAfter(m_hours, kHourMs, range.start),
+             firstStartingFrom(m_hours, range.end), kHourMs},
+        Span{&m_minutes, firstEndingAfter(m_minutes, kMinuteMs, range.start),
+             firstStartingFrom(m_minutes, range.end), kMinuteMs},
+    };
+}
+
+TrafficList TrafficHistory::query(Period period, int64_t nowMs,
+                                  const std::vector<AppTraffic>& live) const {
+    return aggregate(bucketsFor(period, nowMs), live);
+}
+
+TrafficList TrafficHistory::queryRange(const HistoryRange& range,
+                                       const std::vector<AppTraffic>& live) const {
+    return aggregate(bucketsInRange(range), live);
+}
+
+TrafficList TrafficHistory::aggregate(const std::vector<Span>& spans,
+                                      const std::vector<AppTraffic>& live) const {
+    // Sum per key number, remembering the order in which keys first occur.
+    std::vector<ByteCounts> sums(m_keys.size());
+    std::vector<uint8_t> seen(m_keys.size(), 0);
+    std::vector<uint32_t> keyOrder;
+    for (const Span& span : spans) {
+        for (std::size_t i = span.first; i < span.last; ++i) {
+            for (const auto& [key, bytes] : (*span.buckets)[i].entries) {
+                if (!seen[key]) {
+                    seen[key] = 1;
+                    keyOrder.push_back(key);
+                }
+                sums[key] += bytes;
+            }
+        }
+    }
+
+    // Group the keys by app; an app's first key decides its place.
+    const auto& keys = m_keys.values_container();
+    constexpr uint32_t kNoGroup = UINT32_MAX;
+    std::vector<uint32_t> groupOfApp(m_apps.size(), kNoGroup);
+    std::vector<uint32_t> groupApps;
+    std::vector<std::vector<uint32_t>> groupKeys;
+    for (const uint32_t key : keyOrder) {
+        const uint32_t app = keys[key].app;
+        if (groupOfApp[app] == kNoGroup) {
+            groupOfApp[app] = static_cast<uint32_t>(groupApps.size());
+            groupApps.push_back(app);
+            groupKeys.emplace_back();
+        }
+        groupKeys[groupOfApp[app]].push_back(key);
+    }
+
+    std::unordered_map<std::string_view, const AppTraffic*> liveById;
+    for (const AppTraffic& item : live) liveById.try_emplace(item.app.id, &item);
+
+    auto result = std::make_shared<std::vector<AppTraffic>>();
+    result->reserve(groupApps.size());
+    for (std::size_t group = 0; group < groupApps.size(); ++group) {
+        const AppState& state = m_apps[groupApps[group]];
+        if (!state.app) continue;
+        ByteCounts total;
+        for (const uint32_t key : groupKeys[group]) total += sums[key];
+        if (total.sent == 0 && total.received == 0) continue;
+
+        const auto found = liveById.find(state.app->id);
+        const AppTraffic* liveRecord = found == liveById.end() ? nullptr : found->second;
+
+        AppTraffic& out = result->emplace_back();
+        out.app = *state.app;
+        out.sent = total.sent;
+        out.received = total.received;
+        out.destinations.reserve(groupKeys[group].size());
+        for (const uint32_t key : groupKeys[group]) {
+            out.destinations.insert({keys[key].destination, sums[key]});
+        }
+        out.lastEventMs = state.lastEventMs.value_or(0);
+        if (liveRecord) {
+            out.sentBars = liveRecord->sentBars;
+            out.receivedBars = liveRecord->receivedBars;
+            out.rate = liveRecord->rate;
+            out.latestSendMs = liveRecord->latestSendMs;
+            out.latestReceiveMs = liveRecord->latestReceiveMs;
+        } else {
+            out.sentBars.assign(kBarSlots, 0);
+            out.receivedBars.assign(kBarSlots, 0);
+        }
+        out.latestSendTo = liveRecord && !liveRecord->latestSendTo.empty()
+                               ? liveRecord->latestSendTo
+                               : state.latestSends;
+        out.latestReceiveFrom = liveRecord && !liveRecord->latestReceiveFrom.empty()
+                                    ? liveRecord->latestReceiveFrom
+                                    : state.latestReceives;
+    }
+    return result;
+}
+
+std::vector<HistoryDay> TrafficHistory::daily(const std::optional<std::set<std::string>>& apps,
+                                              int days, int64_t nowMs,
+                                              const std::optional<std::string>& operatorName,
+                                              MapView view) const {
+    const std::vector<int64_t> starts = localDayStarts(nowMs, days);
+    std::vector<HistoryDay> result;
+    result.reserve(starts.size());
+    for (const int64_t start : starts) result.push_back(HistoryDay{start, 0, 0, 0, 0});
+    if (starts.empty()) return result;
+
+    // What each key contributes, decided once per key rather than once per entry.
+    enum : uint8_t { kUndecided, kSkipped, kCounted, kCountedHome };
+    const auto& keys = m_keys.values_container();
+    std::vector<uint8_t> keyClass(keys.size(), kUndecided);
+    auto classOf = [&](uint32_t number) {
+        uint8_t& decided = keyClass[number];
+        if (decided != kUndecided) return decided;
+        const HistoryKey& key = keys[number];
+        const TrafficDestination& destination = key.destination;
+        if ((apps && !apps->contains(*m_appIds.nth(key.app))) ||
+            (operatorName && destination.operatorName != *operatorName) ||
+            destination.isLocalNetwork()) {
+            decided = kSkipped;
+        } else {
+            const std::optional<std::string> code =
+                view == MapView::location ? std::optional<std::string>(destination.serverCc)
+                                          : destination.operatorCc;
+            decided = code && isEeaCountry(*code) ? kCountedHome : kCounted;
+        }
+        return decided;
+    };
+
+    for (const std::deque<HistoryBucket>* buckets : {&m_hours, &m_minutes}) {
+        for (std::size_t i = firstStartingFrom(*buckets, starts.front()); i < buckets->size();
+             ++i) {
+            const HistoryBucket& bucket = (*buckets)[i];
+            const auto after = std::upper_bound(starts.begin(), starts.end(), bucket.start);
+            HistoryDay& day = result[static_cast<std::size_t>(after - starts.begin()) - 1];
+            for (const auto& [key, bytes] : bucket.entries) {
+                const uint8_t kind = classOf(key);
+                if (kind == kSkipped) continue;
+                day.sent += bytes.sent;
+                day.received += bytes.received;
+                if (kind == kCountedHome) {
+                    day.homeSent += bytes.sent;
+                    day.homeReceived += bytes.received;
+                }
+            }
+        }
+    }
+    return result;
+}
+
+std::vector<HistoryRow> TrafficHistory::rows(Period period, int64_t nowMs) const {
+    const auto& keys = m_keys.values_container();
+    std::vector<HistoryRow> result;
+    for (const Span& span : bucketsFor(period, nowMs)) {
+        for (std::size_t i = span.first; i < span.last; ++i) {
+            const HistoryBucket& bucket = (*span.buckets)[i];
+            for (const auto& [number, bytes] : bucket.entries) {
+                const HistoryKey& key = keys[number];
+                const std::string& id = *m_appIds.nth(key.app);
+                const std::optional<TrafficApp>& app = m_apps[key.app].app;
+                result.push_back(HistoryRow{bucket.start, span.spanMs, id, app ? app->name : id,
+                                            key.destination, bytes.sent, bytes.received});
+            }
+        }
+    }
+    std::stable_sort(result.begin(), result.end(), [](const HistoryRow& a, const HistoryRow& b) {
+        if (a.start != b.start) return a.start > b.start;
+        const int64_t totalA = a.sent + a.received;
+        const int64_t totalB = b.sent + b.received;
+        if (totalA != totalB) return totalA > totalB;
+        return a.appName < b.appName;
+    });
+    return result;
+}
+
+void TrafficHistory::appendRecords(const std::deque<HistoryBucket>& buckets,
+                                   const tsl::ordered_set<int64_t>& touched,
+                                   std::vector<int64_t>& starts,
+                                   std::vector<HistoryRecord>& records) const {
+    if (touched.empty()) return;
+    const auto& keys = m_keys.values_container();
+    for (const HistoryBucket& bucket : buckets) {
+        if (!touched.contains(bucket.start)) continue;
+        starts.push_back(bucket.start);
+        for (const auto& [number, bytes] : bucket.entries) {
+            const HistoryKey& key = keys[number];
+            records.push_back(HistoryRecord{bucket.start, *m_appIds.nth(key.app),
+                                            key.destination, bytes.sent, bytes.received});
+        }
+    }
+}
+
+HistoryChanges TrafficHistory::takeChanges() {
+    HistoryChanges changes;
+    appendRecords(m_minutes, m_touchedMinutes, changes.touchedMinutes, changes.minuteRecords);
+    appendRecords(m_hours, m_touchedHours, changes.touchedHours, changes.hourRecords);
+    for (const uint32_t app : m_touchedApps) {
+        const AppState& state = m_apps[app];
+        if (state.app) changes.apps.push_back(HistoryApp{*state.app, state.lastEventMs.value_or(0)});
+    }
+    changes.cleared = m_cleared;
+    changes.minuteCut = m_minuteCut;
+    changes.hourCut = m_hourCut;
+
+    m_cleared = false;
+    m_minuteCut.reset();
+    m_hourCut.reset();
+    m_touchedMinutes.clear();
+    m_touchedHours.clear();
+    m_touchedApps.clear();
+    return changes;
+}
+
+void TrafficHistory::restore(const HistorySnapshot& snapshot, int64_t nowMs) {
+    for (const HistoryApp& stored : snapshot.apps) {
+        AppState& state = m_apps[appNumber(stored.app.id)];
+        state.app = stored.app;
+        if (stored.lastEventMs >= 1) state.lastEventMs = stored.lastEventMs;
+    }
+    auto fill = [this](const std::vector<HistoryRecord>& records,
+                       std::deque<HistoryBucket>& buckets) {
+        std::map<int64_t, HistoryBucket::Entries> byStart;
+        HistoryBucket::Entries* current = nullptr;
+        int64_t currentStart = 0;
+        for (const HistoryRecord& stored : records) {
+            if (current == nullptr || stored.start != currentStart) {
+                current = &byStart[stored.start];
+                currentStart = stored.start;
+            }
+            (*current)[keyNumber(appNumber(stored.appId), stored.destination)] +=
+                ByteCounts{stored.sent, stored.received};
+        }
+        for (auto& [start, entries] : byStart) {
+            addAll(bucketAt(buckets, start), std::move(entries));
+        }
+    };
+    fill(snapshot.minuteRecords, m_minutes);
+    fill(snapshot.hourRecords, m_hours);
+    rollUp(nowMs);
+}
+
+void TrafficHistory::clear() {
+    m_minutes.clear();
+    m_hours.clear();
+    m_appIds.clear();
+    m_apps.clear();
+    m_keys.clear();
+    m_keysAfterCompaction = 0;
+    m_touchedMinutes.clear();
+    m_touchedHours.clear();
+    m_touchedApps.clear();
+    m_minuteCut.reset();
+    m_hourCut.reset();
+    m_cleared = true;
+}
+
+std::optional<int64_t> TrafficHistory::oldestMs() const {
+    if (!m_hours.empty()) return m_hours.front().start;
+    if (!m_minutes.empty()) return m_minutes.front().start;
+    return std::nullopt;
+}
+
+}  // namespace tovrel

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <tsl/ordered_set.h>
+
+#include "app/history/history_bucket.h"
+#include "app/history/history_changes.h"
+#include "app/history/history_day.h"
+#include "app/history/history_key.h"
+#include "app/history/history_range.h"
+#include "app/history/history_row.h"
+#include "app/history/history_snapshot.h"
+#include "app/history/period.h"
+#include "app/model/app_traffic.h"
+#include "app/model/map_view.h"
+#include "app/model/traffic_app.h"
+
+namespace tovrel {
+
+// What every app sent and received, to which destination, over time: one-minute buckets for the
+// last 24 hours and one-hour buckets behind them for `retentionDays`. Remembers what changed
+// since the last `takeChanges` so that the store writes only that. All times are wall-clock
+// milliseconds passed in by the caller; used from one thread.
+//
+// Apps and (app, destination) keys are interned so that the per-second query walks plain
+// numbers; the key table is compacted whenever old hour buckets are dropped.
+class TrafficHistory {
+public:
+    static constexpr int64_t kMinuteMs = 60'000;
+    static constexpr int64_t kHourMs = 3'600'000;
+    static constexpr int64_t kDayMs = 86'400'000;
+
+    // Adds one second of traffic: one fifth of each live record's five-second destinations.
+    void record(const std::vector<AppTraffic>& live, int64_t nowMs);
+    void setRetention(int days, int64_t nowMs);
+    int retentionDays() const { return m_retentionDays; }
+
+    // The traffic of the period (or range) as app records, apps in order of first appearance;
+    // bars, rate and latest times come from the app's live record when there is one.
+    TrafficList query(Period period, int64_t nowMs, const std::vector<AppTraffic>& live) const;
+    TrafficList queryRange(const HistoryRange& range, const std::vector<AppTraffic>& live) const;
+
+    // One bar per local calendar day, oldest first, today last. `apps` and `operatorName`
+    // narrow what counts when given; LOCAL destinations never count.
+    std::vector<HistoryDay> daily(const std::optional<std::set<std::string>>& apps, int days,
+                                  int64_t nowMs, const std::optional<std::string>& operatorName,
+                                  MapView view) const;
+
+    // The export lines of the period: newest bucket first, then larger totals, then app name.
+    std::vector<HistoryRow> rows(Period period, int64_t nowMs) const;
+
+    HistoryChanges takeChanges();
+    void restore(const HistorySnapshot& snapshot, int64_t nowMs);
+    // Forgets everything; the next change set tells the store to delete everything.
+    void clear();
+    // Start of the first hour bucket, else of the first minute bucket.
+    std::optional<int64_t> oldestMs() const;
+
+private:
+    struct AppState {
+        std::optional<TrafficApp> app;
+        std::optional<int64_t> lastEventMs;
+        DestinationSent latestSends;
+        DestinationSent latestReceives;
+    };
+    struct Span {
+        const std::deque<HistoryBucket>* buckets;
+        std::size_t first;  // index of the first bucket that counts
+        std::size_t last;   // one past the last
+        int64_t spanMs;
+    };
+
+    uint32_t appNumber(const std::string& id);
+    uint32_t keyNumber(uint32_t app, const TrafficDestination& destination);
+    // The bucket with `start`, inserted in order when missing; times that go backwards never
+    // create a second bucket for the same slot.
+    static HistoryBucket& bucketAt(std::deque<HistoryBucket>& buckets, int64_t start);
+    void rollUp(int64_t nowMs);
+    void compactKeys();
+
+    std::vector<Span> bucketsFor(Period period, int64_t nowMs) const;
+    std::vector<Span> bucketsInRange(const HistoryRange& range) const;
+    TrafficList aggregate(const std::vector<Span>& spans,
+                          const std::vector<AppTraffic>& live) const;
+    void appendRecords(const std::deque<HistoryBucket>& buckets,
+                       const tsl::ordered_set<int64_t>& touched, std::vector<int64_t>& starts,
+                       std::vector<HistoryRecord>& records) const;
+
+    int m_retentionDays = 30;
+    std::deque<HistoryBucket> m_minutes;
+    std::deque<HistoryBucket> m_hours;
+
+    // Interned app ids (number = position) with what is known of each.
+    tsl::ordered_set<std::string, std::hash<std::string>, std::equal_to<std::string>,
+                     std::allocator<std::string>, std::vector<std::string>>
+        m_appIds;
+    std::vector<AppState> m_apps;
+    // Interned keys (number = position).
+    tsl::ordered_set<HistoryKey, HistoryKeyHash, HistoryKeyEqual, std::allocator<HistoryKey>,
+                     std::vector<HistoryKey>>
+        m_keys;
+    std::size_t m_keysAfterCompaction = 0;
+
+    tsl::ordered_set<int64_t> m_touchedMinutes;
+    tsl::ordered_set<int64_t> m_touchedHours;
+    tsl::ordered_set<uint32_t> m_touchedApps;
+    bool m_cleared = false;
+    std::optional<int64_t> m_minuteCut;
+    std::optional<int64_t> m_hourCut;
+};
+
+}  // namespace tovrel
