@@ -109,19 +109,24 @@ SocketOwnerIndex::SocketOwnerIndex(std::string procRoot) : m_procRoot(std::move(
 void SocketOwnerIndex::update(std::span<const uint64_t> inodes) {
     std::unordered_set<uint64_t> current(inodes.begin(), inodes.end());
     current.erase(0);
-    std::unordered_set<uint64_t> unseen;
-    for (uint64_t inode : current) {
-        if (!m_owners.contains(inode) && !m_unowned.contains(inode)) {
-            unseen.insert(inode);
-        }
-    }
     std::erase_if(m_owners, [&](const auto& entry) { return !current.contains(entry.first); });
     std::erase_if(m_unowned, [&](uint64_t inode) { return !current.contains(inode); });
-    if (unseen.empty()) {
+    std::unordered_set<uint64_t> wanted;
+    bool unseen = false;
+    for (uint64_t inode : current) {
+        if (!m_owners.contains(inode)) {
+            unseen = unseen || !m_unowned.contains(inode);
+            wanted.insert(inode);
+        }
+    }
+    if (!unseen) {
         return;
     }
-    scan(unseen);
-    for (uint64_t inode : unseen) {
+    // Sockets still unowned from earlier samples are looked for again on the way: an fd
+    // passed to another process, or a process that could not be read last time.
+    scan(wanted);
+    m_unowned.clear();
+    for (uint64_t inode : wanted) {
         if (!m_owners.contains(inode)) {
             m_unowned.insert(inode);
         }
@@ -139,8 +144,7 @@ void SocketOwnerIndex::scan(const std::unordered_set<uint64_t>& wanted) {
     if (!root) {
         return;
     }
-    // Sockets still unowned from earlier samples are picked up on the way, but only unseen
-    // ones keep the scan going: it ends as soon as each of them has its owner.
+    // The scan ends as soon as every wanted inode has its owner.
     size_t missing = wanted.size();
     while (missing > 0) {
         const dirent* entry = ::readdir(root.get());
@@ -165,11 +169,7 @@ void SocketOwnerIndex::scan(const std::unordered_set<uint64_t>& wanted) {
             }
             const auto link = readLinkAt(::dirfd(fds.get()), fd->d_name);
             const auto inode = link ? socketInode(*link) : std::nullopt;
-            if (!inode || m_owners.contains(*inode)) {
-                continue;
-            }
-            const bool isWanted = wanted.contains(*inode);
-            if (!isWanted && !m_unowned.contains(*inode)) {
+            if (!inode || !wanted.contains(*inode) || m_owners.contains(*inode)) {
                 continue;
             }
             if (!name) {
@@ -179,10 +179,7 @@ void SocketOwnerIndex::scan(const std::unordered_set<uint64_t>& wanted) {
                 break;  // the process is gone
             }
             m_owners.emplace(*inode, SocketOwner{static_cast<int64_t>(*pid), *name});
-            m_unowned.erase(*inode);
-            if (isWanted) {
-                --missing;
-            }
+            --missing;
         }
         ::close(pidDir);
     }

@@ -19,8 +19,9 @@ struct SocketOwner {
 
 // Maps socket inodes to the processes that hold them, through <procRoot>/<pid>/fd. Inodes
 // are cached: the process tree is scanned only when a sample holds an inode never seen
-// before, and at most once per sample. Without privilege, other users' processes cannot be
-// looked into; their sockets stay without an owner.
+// before, at most once per sample, and that scan looks again for sockets still without an
+// owner. Without privilege, other users' processes cannot be looked into; their sockets stay
+// without an owner.
 class SocketOwnerIndex {
 public:
     explicit SocketOwnerIndex(std::string procRoot = "/proc");
