@@ -1,0 +1,220 @@
+#include "app/live/live_sampler.h"
+
+#include <limits>
+
+#include "app/model/display_name.h"
+#include "app/model/jurisdiction_class.h"
+#include "app/model/traffic_labels.h"
+
+namespace tovrel {
+namespace {
+
+// Deltas come from tool output; sums of extreme values saturate instead of overflowing.
+int64_t add(int64_t a, int64_t b) {
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) return std::numeric_limits<int64_t>::max();
+    return sum;
+}
+
+void add(ByteCounts& into, const ByteCounts& bytes) {
+    into.sent = add(into.sent, bytes.sent);
+    into.received = add(into.received, bytes.received);
+}
+
+}  // namespace
+
+LiveSampler::LiveSampler(Resolve resolve) : m_resolve(std::move(resolve)) {}
+
+const LiveSampler::Address& LiveSampler::address(const std::string& remote) {
+    auto it = m_addresses.find(remote);
+    if (it != m_addresses.end()) return it->second;
+    Destination destination = m_resolve(remote);
+    const DestinationIndex interned = intern(destination);
+    return m_addresses.emplace(remote, Address{std::move(destination), interned}).first->second;
+}
+
+LiveSampler::DestinationIndex LiveSampler::intern(const Destination& destination) {
+    TrafficDestination key = TrafficDestination::from(destination);
+    auto it = m_destinationIndex.find(key);
+    if (it != m_destinationIndex.end()) return it->second;
+    const auto index = static_cast<DestinationIndex>(m_destinations.size());
+    Interned& interned = m_destinations.emplace_back();
+    interned.destination = key;
+    const JurisdictionClass cls = jurisdictionClassOf(interned.destination);
+    interned.local = cls == JurisdictionClass::local;
+    interned.home = cls == JurisdictionClass::eea;
+    if (cls == JurisdictionClass::us || cls == JurisdictionClass::other) {
+        interned.abroad = &*interned.destination.operatorCc;
+    }
+    m_destinationIndex.emplace(std::move(key), index);
+    m_scratch.push_back(-1);
+    return index;
+}
+
+const Destination& LiveSampler::destinationOf(const std::string& remote) {
+    return address(remote).destination;
+}
+
+std::optional<std::string> LiveSampler::countryOf(const std::string& remote) {
+    const Destination& destination = destinationOf(remote);
+    if (destination.serverCc == kLocalCc || destination.serverCc == kUnknownCc) return std::nullopt;
+    return destination.serverCc;
+}
+
+TrafficList LiveSampler::sample(const LiveFlows& flows) {
+    m_clockMs += 1000;
+    m_sampleApps.clear();
+    m_sampleEntries.clear();
+
+    for (const LiveFlow& flow : flows) {
+        auto byProcess = m_appByProcess.find(flow.processName);
+        if (byProcess == m_appByProcess.end()) {
+            std::string id = displayNameFor(flow.processName);
+            auto byId = m_appIndex.find(id);
+            size_t index = 0;
+            if (byId == m_appIndex.end()) {
+                index = m_apps.size();
+                App& created = m_apps.emplace_back();
+                created.app.id = id;
+                created.app.name = id;
+                m_appIndex.emplace(std::move(id), index);
+            } else {
+                index = byId->second;
+            }
+            byProcess = m_appByProcess.emplace(flow.processName, index).first;
+        }
+        const size_t appIndex = byProcess->second;
+        App& app = m_apps[appIndex];
+        if (!app.inSample) {
+            app.inSample = true;
+            app.samplePids.clear();
+            app.current = Sample{};
+            m_sampleApps.push_back(appIndex);
+        }
+
+        const DestinationIndex destination = address(flow.remote).interned;
+        const uint64_t entryKey = uint64_t(appIndex) << 32 | destination;
+        auto [entry, added] = m_sampleEntries.emplace(entryKey, app.current.entries.size());
+        if (added) app.current.entries.push_back({destination, {}});
+        add(app.current.entries[entry->second].bytes, {flow.sent, flow.received});
+
+        app.samplePids.insert(flow.pid);
+        if (flow.sent >= 1 || flow.received >= 1) app.lastEventMs = m_clockMs;
+    }
+
+    for (size_t index : m_sampleApps) {
+        App& app = m_apps[index];
+        app.app.pids = app.samplePids;
+        std::vector<std::pair<DestinationIndex, int64_t>> sentTo;
+        std::vector<std::pair<DestinationIndex, int64_t>> receivedFrom;
+        for (const Entry& e : app.current.entries) {
+            if (m_destinations[e.destination].local) continue;
+            if (e.bytes.sent > 0) sentTo.emplace_back(e.destination, e.bytes.sent);
+            if (e.bytes.received > 0) receivedFrom.emplace_back(e.destination, e.bytes.received);
+        }
+        if (!sentTo.empty()) {
+            app.latestSendTo = std::move(sentTo);
+            app.latestSendMs = m_clockMs;
+        }
+        if (!receivedFrom.empty()) {
+            app.latestReceiveFrom = std::move(receivedFrom);
+            app.latestReceiveMs = m_clockMs;
+        }
+    }
+
+    auto list = std::make_shared<std::vector<AppTraffic>>();
+    for (App& app : m_apps) {
+        Sample sample = app.inSample ? std::move(app.current) : Sample{};
+        app.inSample = false;
+        app.current = Sample{};
+        measure(sample);
+        app.history.push_back(std::move(sample));
+        if (app.history.size() > kBarSamples) app.history.pop_front();
+    }
+    for (const App& app : m_apps) {
+        if (auto traffic = record(app)) list->push_back(std::move(*traffic));
+    }
+    return list;
+}
+
+void LiveSampler::measure(Sample& sample) const {
+    for (const Entry& e : sample.entries) {
+        sample.sent = add(sample.sent, e.bytes.sent);
+        sample.received = add(sample.received, e.bytes.received);
+        const Interned& d = m_destinations[e.destination];
+        const int64_t total = add(e.bytes.sent, e.bytes.received);
+        if (d.local || total <= 0) continue;
+        if (d.home) {
+            sample.home = add(sample.home, total);
+        } else {
+            sample.external = add(sample.external, total);
+        }
+        if (d.abroad) sample.abroad.emplace_back(d.abroad, total);
+    }
+}
+
+std::optional<AppTraffic> LiveSampler::record(const App& app) {
+    const size_t count = app.history.size();
+    const size_t firstTotalled = count > kTotalsSamples ? count - kTotalsSamples : 0;
+
+    // Sum per destination in first-appearance order; m_scratch maps a destination to its
+    // position in `sums` and is reset before returning.
+    std::vector<Entry> sums;
+    for (size_t i = firstTotalled; i < count; ++i) {
+        for (const Entry& e : app.history[i].entries) {
+            int32_t& position = m_scratch[e.destination];
+            if (position < 0) {
+                position = static_cast<int32_t>(sums.size());
+                sums.push_back({e.destination, {}});
+            }
+            add(sums[size_t(position)].bytes, e.bytes);
+        }
+    }
+    AppTraffic traffic;
+    for (const Entry& e : sums) {
+        m_scratch[e.destination] = -1;
+        traffic.sent = add(traffic.sent, e.bytes.sent);
+        traffic.received = add(traffic.received, e.bytes.received);
+    }
+    if (traffic.sent == 0 && traffic.received == 0) return std::nullopt;
+
+    traffic.destinations.reserve(sums.size());
+    for (const Entry& e : sums) {
+        if (e.bytes.sent == 0 && e.bytes.received == 0) continue;
+        traffic.destinations.emplace(m_destinations[e.destination].destination, e.bytes);
+    }
+
+    traffic.sentBars.assign(kBarSlots, 0);
+    traffic.receivedBars.assign(kBarSlots, 0);
+    traffic.homeBars.assign(kBarSlots, 0);
+    traffic.externalBars.assign(kBarSlots, 0);
+    traffic.abroadBars.assign(kBarSlots, CountryBytes{});
+    const size_t padding = kBarSamples - count;  // empty samples in front
+    for (size_t i = 0; i < count; ++i) {
+        const Sample& s = app.history[i];
+        const size_t slot = (padding + i) / 2;
+        traffic.sentBars[slot] = add(traffic.sentBars[slot], s.sent);
+        traffic.receivedBars[slot] = add(traffic.receivedBars[slot], s.received);
+        traffic.homeBars[slot] = add(traffic.homeBars[slot], s.home);
+        traffic.externalBars[slot] = add(traffic.externalBars[slot], s.external);
+        for (const auto& [country, bytes] : s.abroad) {
+            int64_t& into = traffic.abroadBars[slot][*country];
+            into = add(into, bytes);
+        }
+    }
+
+    traffic.app = app.app;
+    traffic.lastEventMs = app.lastEventMs;
+    for (const auto& [destination, bytes] : app.latestSendTo) {
+        traffic.latestSendTo.emplace(m_destinations[destination].destination, bytes);
+    }
+    for (const auto& [destination, bytes] : app.latestReceiveFrom) {
+        traffic.latestReceiveFrom.emplace(m_destinations[destination].destination, bytes);
+    }
+    traffic.latestSendMs = app.latestSendMs;
+    traffic.latestReceiveMs = app.latestReceiveMs;
+    traffic.rate = static_cast<double>(add(traffic.sent, traffic.received)) / 5.0;
+    return traffic;
+}
+
+}  // namespace tovrel
