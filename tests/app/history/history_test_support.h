@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "app/model/app_traffic.h"
+
+namespace tovrel::testing {
+
+// 2025-03-14T09:26:53.000Z, a Friday.
+inline constexpr int64_t kFriday = 1'741'944'413'000;
+
+inline TrafficDestination destination(std::string server, std::optional<std::string> op,
+                                      std::string name) {
+    return {std::move(server), std::move(op), std::move(name)};
+}
+
+// A live record of `id` whose five-second destinations are `entries`.
+inline AppTraffic liveRecord(const std::string& id,
+                             std::vector<std::pair<TrafficDestination, ByteCounts>> entries) {
+    AppTraffic record;
+    record.app = {id, id, {}};
+    for (auto& [where, bytes] : entries) {
+        record.destinations[where] += bytes;
+        record.sent += bytes.sent;
+        record.received += bytes.received;
+    }
+    return record;
+}
+
+// Runs the test body under a time zone (a POSIX TZ string needs no zone files) and puts the
+// previous one back.
+class TimeZone {
+public:
+    explicit TimeZone(const char* zone) {
+        if (const char* old = std::getenv("TZ")) m_old = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~TimeZone() {
+        if (m_old) {
+            setenv("TZ", m_old->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+    TimeZone(const TimeZone&) = delete;
+    TimeZone& operator=(const TimeZone&) = delete;
+
+private:
+    std::optional<std::string> m_old;
+};
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tovrel-history-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) m_path = pattern;
+    }
+    ~TempFolder() {
+        std::error_code error;
+        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, error);
+        std::filesystem::remove_all(m_path, error);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+}  // namespace tovrel::testing
