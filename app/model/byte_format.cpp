@@ -1,0 +1,52 @@
+#include "app/model/byte_format.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+namespace tovrel {
+namespace {
+
+std::string fixed(double value, int decimals) {
+    std::array<char, 64> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, value);
+    return buffer.data();
+}
+
+}  // namespace
+
+std::string formatBytes(int64_t bytes) {
+    if (bytes < 1024) return std::to_string(bytes) + " B";
+    constexpr std::array<std::string_view, 4> kUnits{"KB", "MB", "GB", "TB"};
+    double value = static_cast<double>(bytes) / 1024.0;
+    std::size_t unit = 0;
+    while (value >= 1024.0 && unit + 1 < kUnits.size()) {
+        value /= 1024.0;
+        ++unit;
+    }
+    return fixed(value, 1) + " " + std::string(kUnits[unit]);
+}
+
+std::string compactBytes(int64_t bytes) {
+    if (bytes < 1000) return std::to_string(bytes) + " B";
+    constexpr std::array<std::string_view, 5> kUnits{"KB", "MB", "GB", "TB", "PB"};
+    double value = static_cast<double>(bytes) / 1024.0;
+    std::size_t unit = 0;
+    while (value >= 999.5 && unit + 1 < kUnits.size()) {
+        value /= 1024.0;
+        ++unit;
+    }
+    // std::round rounds halves away from zero.
+    const std::string figure = value < 9.95 ? fixed(value, 1) : fixed(std::round(value), 0);
+    return figure + " " + std::string(kUnits[unit]);
+}
+
+std::string sharePercent(int64_t part, int64_t whole) {
+    if (whole <= 0 || part <= 0) return "0.00%";
+    const double x = static_cast<double>(part) * 100.0 / static_cast<double>(whole);
+    if (x >= 0.005) return fixed(x, 2) + "%";
+    return "<0.01%";
+}
+
+}  // namespace tovrel

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "app/model/argb.h"
+#include "app/model/tovrel_theme.h"
+
+namespace tovrel {
+
+// `textDim` without a code, `home` for an EEA country, `external` for any other.
+Argb jurisdictionColour(std::optional<std::string_view> countryCode, const TovrelTheme& theme);
+
+}  // namespace tovrel

@@ -1,0 +1,27 @@
+#include "app/model/process_action.h"
+
+namespace tovrel {
+
+std::string_view label(ProcessAction action) {
+    switch (action) {
+        case ProcessAction::export_:
+            return "Export";
+        case ProcessAction::copyDestinations:
+            return "Copy destinations";
+        case ProcessAction::showOnly:
+            return "Show only this app";
+        case ProcessAction::revealInFinder:
+            return "Reveal in Finder";
+        case ProcessAction::quit:
+            return "Quit";
+        case ProcessAction::kill:
+            return "Kill";
+        case ProcessAction::block:
+            return "Block";
+        case ProcessAction::unblock:
+            return "Unblock";
+    }
+    return "Export";
+}
+
+}  // namespace tovrel
