@@ -15,15 +15,15 @@ namespace tovrel {
 struct MmdbWriterOptions {
     int ipVersion = 6;     // 4 or 6
     int recordSize = 28;   // 24, 28 or 32
-    std::string databaseType;
-    std::map<std::string, std::string> description;  // language code -> text
-    std::vector<std::string> languages;
+    std::string databaseType{};
+    std::map<std::string, std::string> description{};  // language code -> text
+    std::vector<std::string> languages{};
     // IPv6 trees only: ::ffff:0:0/96 and 2002::/16 lead to the same subtree as ::/96, so that
     // mapped and 6to4 addresses find the IPv4 networks.
     bool aliasIpv4 = false;
     uint64_t buildEpoch = 0;  // seconds since 1970
     // Extra metadata entries, written after the standard ones (a later key replaces an earlier).
-    MmdbMap extraMetadata;
+    MmdbMap extraMetadata{};
 };
 
 // The parts of a database file, for tests that assemble deliberately odd files.

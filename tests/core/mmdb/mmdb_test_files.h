@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/mmdb/mmdb_reader.h"
+
+namespace tovrel::test {
+
+inline std::filesystem::path mmdbTestData() {
+    return std::filesystem::path(TOVREL_SOURCE_DIR) / ".." / "shared" / "testdata" / "mmdb";
+}
+
+inline MmdbReader readerFor(std::vector<uint8_t> bytes) {
+    return MmdbReader(PagedFileSource::fromBytes(std::move(bytes)));
+}
+
+inline std::filesystem::path writeTempFile(const std::string& name,
+                                           const std::vector<uint8_t>& bytes) {
+    std::filesystem::path path = std::filesystem::path(TOVREL_BINARY_DIR) / "mmdb_test_tmp";
+    std::filesystem::create_directories(path);
+    path /= name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+}  // namespace tovrel::test
