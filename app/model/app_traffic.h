@@ -26,20 +26,20 @@ inline constexpr std::size_t kBarSlots = 6;
 // `sent`, `received` and the sent/received bars only.
 struct AppTraffic {
     TrafficApp app;
-    int64_t sent = 0;      // summed over `destinations`
-    int64_t received = 0;  // summed over `destinations`
-    std::vector<int64_t> sentBars;      // six slots in live records, LOCAL included
-    std::vector<int64_t> receivedBars;  // six slots in live records, LOCAL included
-    std::vector<int64_t> homeBars;      // sent + received with EEA operators; empty from history
-    std::vector<int64_t> externalBars;  // every other non-LOCAL destination; empty from history
+    int64_t sent = 0;                      // summed over `destinations`
+    int64_t received = 0;                  // summed over `destinations`
+    std::vector<int64_t> sentBars;         // six slots in live records, LOCAL included
+    std::vector<int64_t> receivedBars;     // six slots in live records, LOCAL included
+    std::vector<int64_t> homeBars;         // sent + received with EEA operators; empty from history
+    std::vector<int64_t> externalBars;     // every other non-LOCAL destination; empty from history
     std::vector<CountryBytes> abroadBars;  // per slot: non-EEA operator country to bytes
     DestinationBytes destinations;         // no (0, 0) entries
-    int64_t lastEventMs = 0;  // feed clock (live) or wall clock (history); 0 when none
-    DestinationSent latestSendTo;       // non-LOCAL, from the latest sample that sent any
-    DestinationSent latestReceiveFrom;  // non-LOCAL, from the latest sample that received any
-    int64_t latestSendMs = 0;     // feed clock; 0 when none
-    int64_t latestReceiveMs = 0;  // feed clock; 0 when none
-    double rate = 0.0;            // bytes per second over the last five samples, always / 5.0
+    int64_t lastEventMs = 0;               // feed clock (live) or wall clock (history); 0 when none
+    DestinationSent latestSendTo;          // non-LOCAL, from the latest sample that sent any
+    DestinationSent latestReceiveFrom;     // non-LOCAL, from the latest sample that received any
+    int64_t latestSendMs = 0;              // feed clock; 0 when none
+    int64_t latestReceiveMs = 0;           // feed clock; 0 when none
+    double rate = 0.0;  // bytes per second over the last five samples, always / 5.0
 };
 
 // A list as it travels between the feed, the history and the panes: shared, never changed.

@@ -13,7 +13,7 @@ namespace tovrel {
 struct CountryTotals {
     std::string code;
     NodeKind kind = NodeKind::foreign;
-    int64_t sent = 0;      // bytes in the period on screen
+    int64_t sent = 0;  // bytes in the period on screen
     int64_t received = 0;
     double outRate = 0.0;  // bytes per second in the live five-second window
     double inRate = 0.0;

@@ -33,33 +33,42 @@ std::string_view confidenceName(Confidence confidence) {
 }
 
 Destination Destination::local() {
-    return {std::string(kLocalCc),   std::nullopt,        std::string(kLocalNetworkName),
-            std::nullopt,            std::nullopt,        Attribution::manual,
+    return {std::string(kLocalCc), std::nullopt, std::string(kLocalNetworkName),
+            std::nullopt,          std::nullopt, Attribution::manual,
             Confidence::high};
 }
 
 Destination Destination::unknown() {
-    return {std::string(kUnknownCc), std::nullopt, std::string(kUnknownName), std::nullopt,
-            std::nullopt,            Attribution::none, Confidence::low};
+    return {std::string(kUnknownCc),
+            std::nullopt,
+            std::string(kUnknownName),
+            std::nullopt,
+            std::nullopt,
+            Attribution::none,
+            Confidence::low};
 }
 
 Destination Destination::unmapped(std::string serverCc, std::optional<int64_t> asn,
                                   std::optional<std::string> asName) {
     std::string name = asName && !asName->empty() ? *asName : std::string(kUnmappedName);
-    return {std::move(serverCc), std::nullopt,      std::move(name), asn, std::move(asName),
-            Attribution::none,   Confidence::low};
+    return {std::move(serverCc), std::nullopt,      std::move(name), asn,
+            std::move(asName),   Attribution::none, Confidence::low};
 }
 
 Destination Destination::attributed(std::string serverCc, std::optional<int64_t> asn,
                                     std::optional<std::string> asName, std::string operatorName,
-                                    std::string operatorCc, Attribution attribution,
-                                    bool hosting) {
+                                    std::string operatorCc, Attribution attribution, bool hosting) {
     Confidence confidence = Confidence::low;
     if (!hosting) {
         confidence = attribution == Attribution::hostname ? Confidence::high : Confidence::medium;
     }
-    return {std::move(serverCc),     std::move(operatorCc), std::move(operatorName), asn,
-            std::move(asName),       attribution,           confidence};
+    return {std::move(serverCc),
+            std::move(operatorCc),
+            std::move(operatorName),
+            asn,
+            std::move(asName),
+            attribution,
+            confidence};
 }
 
 }  // namespace tovrel

@@ -61,10 +61,9 @@ std::size_t std::hash<tovrel::MapTheme>::operator()(const tovrel::MapTheme& t) c
     };
     // +0.0 and -0.0 compare equal, so sizes are hashed after adding 0.0, which folds them.
     auto real = [](double value) { return std::hash<double>{}(value + 0.0); };
-    for (const tovrel::Argb colour :
-         {t.ocean, t.land, t.homeLand, t.outline, t.arc, t.arcActive, t.arcMuted, t.outColor,
-          t.inColor, t.homeNode, t.foreignNode, t.panel, t.panelBorder, t.panelText,
-          t.panelTextDim}) {
+    for (const tovrel::Argb colour : {t.ocean, t.land, t.homeLand, t.outline, t.arc, t.arcActive,
+                                      t.arcMuted, t.outColor, t.inColor, t.homeNode, t.foreignNode,
+                                      t.panel, t.panelBorder, t.panelText, t.panelTextDim}) {
         add(colour);
     }
     add(std::hash<std::string_view>{}(t.labelStyle.family));

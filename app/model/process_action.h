@@ -19,9 +19,10 @@ enum class ProcessAction {
 };
 
 inline constexpr std::array<ProcessAction, 8> kProcessActions{
-    ProcessAction::export_, ProcessAction::copyDestinations, ProcessAction::showOnly,
-    ProcessAction::revealInFinder, ProcessAction::quit, ProcessAction::kill,
-    ProcessAction::block, ProcessAction::unblock};
+    ProcessAction::export_,  ProcessAction::copyDestinations,
+    ProcessAction::showOnly, ProcessAction::revealInFinder,
+    ProcessAction::quit,     ProcessAction::kill,
+    ProcessAction::block,    ProcessAction::unblock};
 
 // "Export", "Copy destinations", "Show only this app", "Reveal in Finder", "Quit", "Kill",
 // "Block", "Unblock".

@@ -14,7 +14,7 @@ enum class ChipKind { local, home, external, mixed };
 // Where an app's outgoing data went at a glance: the EEA, one foreign country, a mix, or
 // nowhere but this computer. Only bytes sent count; home is always the EEA.
 struct SentToChip {
-    std::string label;    // "EEA 72%", "US 64%", "Local"
+    std::string label;  // "EEA 72%", "US 64%", "Local"
     ChipKind kind = ChipKind::mixed;
     std::string tooltip;  // "EEA 60%, US 38%, ?? 2%"
     double share = 0.0;   // 0..1, the share the label names

@@ -30,11 +30,13 @@ std::size_t std::hash<tovrel::TrafficDestination>::operator()(
     const tovrel::TrafficDestination& d) const noexcept {
     const std::hash<std::string> text;
     auto mix = [](std::size_t seed, std::size_t value) {
-        return seed ^ (value + static_cast<std::size_t>(0x9e3779b97f4a7c15ULL) + (seed << 6) + (seed >> 2));
+        return seed ^ (value + static_cast<std::size_t>(0x9e3779b97f4a7c15ULL) + (seed << 6) +
+                       (seed >> 2));
     };
     std::size_t seed = text(d.serverCc);
     // The flag keeps a missing operatorCc apart from "??", as equality does.
-    seed = mix(seed, d.operatorCc ? text(*d.operatorCc) : static_cast<std::size_t>(0x51ed270b27f6a1c3ULL));
+    seed = mix(
+        seed, d.operatorCc ? text(*d.operatorCc) : static_cast<std::size_t>(0x51ed270b27f6a1c3ULL));
     seed = mix(seed, text(d.operatorName));
     return seed;
 }

@@ -34,11 +34,10 @@ bool destinationMatches(const Term& term, const TrafficDestination& d) {
 
 bool recordMatches(const Term& term, const AppTraffic& record) {
     if (termMatches(term, lowerCase(record.app.name))) return true;
-    return std::any_of(record.destinations.begin(), record.destinations.end(),
-                       [&](const auto& entry) {
-                           return entry.second.total() >= 1 &&
-                                  destinationMatches(term, entry.first);
-                       });
+    return std::any_of(
+        record.destinations.begin(), record.destinations.end(), [&](const auto& entry) {
+            return entry.second.total() >= 1 && destinationMatches(term, entry.first);
+        });
 }
 
 bool passesFilter(const AppTraffic& record, const TrafficFilter& filter, MapView view) {

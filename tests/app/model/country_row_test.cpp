@@ -65,8 +65,10 @@ TEST(CountryRows, InitialSortPutsAbroadFirstThenBytesThenCode) {
 
 TEST(CountryRows, ColumnsSortBothWaysAndDimmedRowsStayLast) {
     const std::vector<CountryRow> rows{
-        row("US", false, 10 * kMb), row("DE", true, 50 * kMb, /*dimmed=*/true),
-        row("JP", false, 20 * kMb), row("FR", true, 30 * kMb),
+        row("US", false, 10 * kMb),
+        row("DE", true, 50 * kMb, /*dimmed=*/true),
+        row("JP", false, 20 * kMb),
+        row("FR", true, 30 * kMb),
     };
     struct Case {
         CountrySort sort;
@@ -88,7 +90,8 @@ TEST(CountryRows, ColumnsSortBothWaysAndDimmedRowsStayLast) {
 }
 
 TEST(CountryRows, RatesCompareAndTiesFallBackToCode) {
-    std::vector<CountryRow> rows{row("US", false, kMb), row("AT", true, kMb), row("JP", false, kMb)};
+    std::vector<CountryRow> rows{row("US", false, kMb), row("AT", true, kMb),
+                                 row("JP", false, kMb)};
     rows[0].outRate = 5;
     rows[1].outRate = 5;
     rows[2].inRate = 9;

@@ -19,10 +19,11 @@ struct FormatCase {
 TEST(ByteFormat, FormatBytes) {
     const int64_t tb = int64_t{1} << 40;
     const std::vector<FormatCase> cases{
-        {0, "0 B"},           {-5, "-5 B"},           {1023, "1023 B"},
-        {1024, "1.0 KB"},     {1536, "1.5 KB"},       {1048575, "1024.0 KB"},
-        {1048576, "1.0 MB"},  {1000000000, "953.7 MB"}, {tb, "1.0 TB"},
-        {tb * 1024, "1024.0 TB"},
+        {0, "0 B"},          {-5, "-5 B"},
+        {1023, "1023 B"},    {1024, "1.0 KB"},
+        {1536, "1.5 KB"},    {1048575, "1024.0 KB"},
+        {1048576, "1.0 MB"}, {1000000000, "953.7 MB"},
+        {tb, "1.0 TB"},      {tb * 1024, "1024.0 TB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -33,9 +34,9 @@ TEST(ByteFormat, FormatBytes) {
 TEST(ByteFormat, CompactBytes) {
     const int64_t pb = int64_t{1} << 50;
     const std::vector<FormatCase> cases{
-        {0, "0 B"},          {999, "999 B"},       {1000, "1.0 KB"},
-        {10188, "9.9 KB"},   {10189, "10 KB"},     {1023487, "999 KB"},
-        {1023488, "1.0 MB"}, {pb, "1.0 PB"},       {pb * 2000, "2000 PB"},
+        {0, "0 B"},          {999, "999 B"},   {1000, "1.0 KB"},
+        {10188, "9.9 KB"},   {10189, "10 KB"}, {1023487, "999 KB"},
+        {1023488, "1.0 MB"}, {pb, "1.0 PB"},   {pb * 2000, "2000 PB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -50,9 +51,9 @@ TEST(ByteFormat, SharePercent) {
         std::string expected;
     };
     const std::vector<Case> cases{
-        {1, 0, "0.00%"},         {0, 10, "0.00%"},          {-1, 10, "0.00%"},
-        {1, 3, "33.33%"},        {1, 1, "100.00%"},         {1, 1000000, "<0.01%"},
-        {100, 1000000, "0.01%"}, {50, 1000000, "0.01%"},    {49, 1000000, "<0.01%"},
+        {1, 0, "0.00%"},         {0, 10, "0.00%"},       {-1, 10, "0.00%"},
+        {1, 3, "33.33%"},        {1, 1, "100.00%"},      {1, 1000000, "<0.01%"},
+        {100, 1000000, "0.01%"}, {50, 1000000, "0.01%"}, {49, 1000000, "<0.01%"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.part) + " of " + std::to_string(c.whole));
@@ -66,7 +67,7 @@ TEST(SentToChip, Percent) {
         std::string expected;
     };
     const std::vector<Case> cases{
-        {0, "0%"},  {4, "<1%"},  {5, "1%"},    {15, "2%"},    {25, "3%"},
+        {0, "0%"},    {4, "<1%"},   {5, "1%"},    {15, "2%"},     {25, "3%"},
         {994, "99%"}, {995, "99%"}, {999, "99%"}, {1000, "100%"},
     };
     for (const auto& c : cases) {
@@ -99,9 +100,10 @@ TEST(SentToChip, KindsLabelsAndTooltips) {
          SentToChip{"US 60%", ChipKind::external, "US 60%, EEA 40%", 0.6}},
         {"US 50 EEA 50", record("A", {{us, {50, 0}}, {de, {50, 0}}}),
          SentToChip{"EEA 50%", ChipKind::mixed, "EEA 50%, US 50%", 0.5}},
-        {"no EEA", record("A", {{dest("JP", "JP", "NTT"), {25, 0}},
-                                {dest("CH", "CH", "Swisscom"), {35, 0}},
-                                {us, {40, 0}}}),
+        {"no EEA",
+         record("A", {{dest("JP", "JP", "NTT"), {25, 0}},
+                      {dest("CH", "CH", "Swisscom"), {35, 0}},
+                      {us, {40, 0}}}),
          SentToChip{"EEA 0%", ChipKind::mixed, "US 40%, CH 35%, JP 25%", 0.0}},
         {"unattributed last", record("A", {{unknown(), {2, 0}}, {us, {38, 0}}, {de, {60, 0}}}),
          SentToChip{"EEA 60%", ChipKind::mixed, "EEA 60%, US 38%, ?? 2%", 0.6}},
@@ -113,8 +115,8 @@ TEST(SentToChip, KindsLabelsAndTooltips) {
 }
 
 TEST(SentToChip, FollowsTheView) {
-    const AppTraffic r = record("A", {{dest("IE", "US", "Amazon"), {10, 0}},
-                                      {dest("US", std::nullopt, "AS7"), {5, 0}}});
+    const AppTraffic r = record(
+        "A", {{dest("IE", "US", "Amazon"), {10, 0}}, {dest("US", std::nullopt, "AS7"), {5, 0}}});
     EXPECT_EQ(SentToChip::of(r, MapView::location),
               (SentToChip{"EEA 67%", ChipKind::mixed, "EEA 67%, US 33%", 10.0 / 15.0}));
     EXPECT_EQ(SentToChip::of(r, MapView::jurisdiction),
@@ -130,14 +132,22 @@ TEST(LatestPlace, HomeAwayOrNone) {
     };
     const std::vector<Case> cases{
         {"empty", {}, MapView::location, std::nullopt},
-        {"local and zero only", {{local(), 5}, {dest("US", "US", "X"), 0}}, MapView::location,
+        {"local and zero only",
+         {{local(), 5}, {dest("US", "US", "X"), 0}},
+         MapView::location,
          std::nullopt},
-        {"EEA", {{dest("DE", "DE", "X"), 5}, {dest("FR", "US", "Y"), 1}}, MapView::location,
+        {"EEA",
+         {{dest("DE", "DE", "X"), 5}, {dest("FR", "US", "Y"), 1}},
+         MapView::location,
          LatestPlace::home},
-        {"operator abroad", {{dest("DE", "DE", "X"), 5}, {dest("FR", "US", "Y"), 1}},
-         MapView::jurisdiction, LatestPlace::away},
+        {"operator abroad",
+         {{dest("DE", "DE", "X"), 5}, {dest("FR", "US", "Y"), 1}},
+         MapView::jurisdiction,
+         LatestPlace::away},
         {"unknown server", {{unknown(), 5}}, MapView::location, LatestPlace::away},
-        {"unmapped operator", {{dest("DE", std::nullopt, "X"), 5}}, MapView::jurisdiction,
+        {"unmapped operator",
+         {{dest("DE", std::nullopt, "X"), 5}},
+         MapView::jurisdiction,
          LatestPlace::away},
     };
     for (const auto& c : cases) {
@@ -149,8 +159,14 @@ TEST(LatestPlace, HomeAwayOrNone) {
 }
 
 TEST(ProcessAction, Labels) {
-    const std::vector<std::string> labels{"Export", "Copy destinations", "Show only this app",
-                                          "Reveal in Finder", "Quit", "Kill", "Block", "Unblock"};
+    const std::vector<std::string> labels{"Export",
+                                          "Copy destinations",
+                                          "Show only this app",
+                                          "Reveal in Finder",
+                                          "Quit",
+                                          "Kill",
+                                          "Block",
+                                          "Unblock"};
     ASSERT_EQ(kProcessActions.size(), labels.size());
     for (std::size_t i = 0; i < labels.size(); ++i) EXPECT_EQ(label(kProcessActions[i]), labels[i]);
 }

@@ -31,11 +31,11 @@ TEST(TrafficSearch, ReturnsSameListWhenNothingNarrows) {
 
 TEST(TrafficSearch, MatchesAppNamesAndDestinations) {
     const TrafficList list = listOf({
-        record("Music", {{dest("SE", "SE", "Spotify"), {1, 0}}}),      // "us" inside only
-        record("Usbmuxd", {{dest("FR", "FR", "OVH"), {1, 0}}}),        // name starts with us
-        record("Cloud", {{dest("IE", "US", "Amazon"), {1, 0}}}),       // operator country US
-        record("Server", {{dest("US", "FR", "OVH"), {1, 0}}}),         // server country US
-        record("Idle", {{dest("US", "US", "Amazon"), {0, 0}}}),        // no traffic: no match
+        record("Music", {{dest("SE", "SE", "Spotify"), {1, 0}}}),  // "us" inside only
+        record("Usbmuxd", {{dest("FR", "FR", "OVH"), {1, 0}}}),    // name starts with us
+        record("Cloud", {{dest("IE", "US", "Amazon"), {1, 0}}}),   // operator country US
+        record("Server", {{dest("US", "FR", "OVH"), {1, 0}}}),     // server country US
+        record("Idle", {{dest("US", "US", "Amazon"), {0, 0}}}),    // no traffic: no match
         record("Britain", {{dest("GB", "GB", "BT"), {1, 0}}}),
         record("Emirates", {{dest("AE", "AE", "Etisalat"), {0, 1}}}),
         record("Danish", {{dest("DK", "DK", "TDC"), {1, 0}}}),
@@ -96,10 +96,13 @@ TEST(TrafficSearch, ScopeCountsDestinationsInTheView) {
     };
     const std::vector<Case> cases{
         {DestinationScope::eeaOnly, MapView::jurisdiction, {"EeaAndUnmapped", "ZeroAbroad"}},
-        {DestinationScope::eeaOnly, MapView::location, {"UnmappedOnly", "UsOperator", "ZeroAbroad"}},
+        {DestinationScope::eeaOnly,
+         MapView::location,
+         {"UnmappedOnly", "UsOperator", "ZeroAbroad"}},
         {DestinationScope::outsideEea, MapView::jurisdiction, {"UsOperator"}},
         {DestinationScope::outsideEea, MapView::location, {"EeaAndUnmapped"}},
-        {DestinationScope::unattributed, MapView::jurisdiction,
+        {DestinationScope::unattributed,
+         MapView::jurisdiction,
          {"UnmappedOnly", "EeaAndUnmapped", "Local"}},
         {DestinationScope::unattributed, MapView::location, {"Local"}},
     };

@@ -59,8 +59,7 @@ TEST(Settings, ReadsEachFieldAndFallsBackPerField) {
         {R"({"version":1,"sidebarWidth":400.5})", d.copyWith({.sidebarWidth = 400.5})},
         {R"({"version":1,"showLocal":"true"})", d},
         {R"({"version":1,"showLocal":1})", d},
-        {R"({"version":1,"showLocal":true,"unknownKey":[1,2]})",
-         d.copyWith({.showLocal = true})},
+        {R"({"version":1,"showLocal":true,"unknownKey":[1,2]})", d.copyWith({.showLocal = true})},
         {R"({"version":1,"blockedApps":["Safari","Mail",3,null]})",
          d.copyWith({.blockedApps = std::set<std::string>{"Mail", "Safari"}})},
         {R"({"version":1,"blockedApps":"Safari"})", d},
@@ -125,8 +124,12 @@ TEST(Settings, SidebarClampAndLimit) {
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<Case> cases{
-        {nan, 480.0, 336.0}, {100.0, 336.0, 336.0}, {900.0, 600.0, 336.0},
-        {1000.0, 600.0, 340.0}, {1200.0, 600.0, 540.0}, {1500.0, 600.0, 600.0},
+        {nan, 480.0, 336.0},
+        {100.0, 336.0, 336.0},
+        {900.0, 600.0, 336.0},
+        {1000.0, 600.0, 340.0},
+        {1200.0, 600.0, 540.0},
+        {1500.0, 600.0, 600.0},
         {-std::numeric_limits<double>::infinity(), 336.0, 336.0},
     };
     for (const auto& c : cases) {
