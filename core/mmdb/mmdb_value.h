@@ -35,15 +35,15 @@ public:
     const MmdbValue* find(std::string_view key) const;
     // Replaces the value of an existing key, otherwise appends.
     void set(std::string key, MmdbValue value);
-    void reserve(size_t n) { m_entries.reserve(n); }
+    void reserve(size_t n);
     // Appends without checking for the key; for decoders that keep a file's entries as they are.
     void append(std::string key, MmdbValue value);
 
-    size_t size() const { return m_entries.size(); }
-    bool empty() const { return m_entries.empty(); }
+    size_t size() const;
+    bool empty() const;
     const std::vector<Entry>& entries() const { return m_entries; }
-    auto begin() const { return m_entries.begin(); }
-    auto end() const { return m_entries.end(); }
+    std::vector<Entry>::const_iterator begin() const;
+    std::vector<Entry>::const_iterator end() const;
 
     bool operator==(const MmdbMap& other) const;
 
@@ -104,5 +104,12 @@ inline MmdbMap::MmdbMap(std::initializer_list<Entry> entries) {
 }
 
 inline bool MmdbMap::operator==(const MmdbMap& other) const { return m_entries == other.m_entries; }
+inline void MmdbMap::reserve(size_t n) { m_entries.reserve(n); }
+inline size_t MmdbMap::size() const { return m_entries.size(); }
+inline bool MmdbMap::empty() const { return m_entries.empty(); }
+inline std::vector<MmdbMap::Entry>::const_iterator MmdbMap::begin() const {
+    return m_entries.begin();
+}
+inline std::vector<MmdbMap::Entry>::const_iterator MmdbMap::end() const { return m_entries.end(); }
 
 }  // namespace tovrel
