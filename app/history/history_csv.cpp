@@ -19,12 +19,11 @@ std::string utcIso(int64_t ms) {
     const year_month_day date{day};
     const hh_mm_ss<milliseconds> clock{time - day};
     char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ",
-                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
-                  static_cast<int>(clock.minutes().count()),
-                  static_cast<int>(clock.seconds().count()),
-                  static_cast<int>(clock.subseconds().count()));
+    std::snprintf(
+        text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(date.year()),
+        static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+        static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
+        static_cast<int>(clock.seconds().count()), static_cast<int>(clock.subseconds().count()));
     return text;
 }
 
@@ -36,8 +35,7 @@ std::string historyCsv(const std::vector<HistoryRow>& rows) {
         "bytes_out,bytes_in\n";
     for (const HistoryRow& row : rows) {
         const TrafficDestination& destination = row.destination;
-        const bool located =
-            destination.serverCc != kLocalCc && destination.serverCc != kUnknownCc;
+        const bool located = destination.serverCc != kLocalCc && destination.serverCc != kUnknownCc;
         text += utcIso(row.start);
         text += ',';
         text += std::to_string(row.spanMs / 1000);

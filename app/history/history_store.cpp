@@ -54,8 +54,8 @@ std::unique_ptr<HistoryStore> HistoryStore::open(const fs::path& path, int64_t n
         if (const std::optional<std::string> reason = whyUnusable(path)) {
             message = setAside(path, *reason, nowMs);
         }
-        auto db = std::make_unique<SqliteDatabase>(path.string(),
-                                                   SqliteDatabase::Mode::openOrCreate);
+        auto db =
+            std::make_unique<SqliteDatabase>(path.string(), SqliteDatabase::Mode::openOrCreate);
         std::unique_ptr<HistoryStore> store(new HistoryStore(std::move(db), std::move(message)));
         store->prepare();
         return store;
@@ -78,16 +78,17 @@ std::optional<std::string> HistoryStore::whyUnusable(const fs::path& path) {
         return std::nullopt;
     }
     try {
-        // The connection is closed when it goes out of scope, whatever the outcome.
-        SqliteDatabase db(path.string(), SqliteDatabase::Mode::openExisting);
+        // Read-only, so that closing it neither checkpoints a log into a file that may be set
+        // aside nor deletes that log. Closed when it goes out of scope, whatever the outcome.
+        SqliteDatabase db(path.string(), SqliteDatabase::Mode::readOnly);
         {
             SqliteStatement check = db.prepare("PRAGMA quick_check");
             const std::string result = check.step() ? check.textAt(0).value_or("null") : "";
             if (result != "ok") return "the file is damaged (" + result + ")";
         }
         {
-            SqliteStatement meta = db.prepare(
-                "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'meta'");
+            SqliteStatement meta =
+                db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'meta'");
             if (!meta.step()) return std::nullopt;
         }
         SqliteStatement version = db.prepare("SELECT value FROM meta WHERE key = ?");
@@ -104,8 +105,7 @@ std::optional<std::string> HistoryStore::whyUnusable(const fs::path& path) {
     }
 }
 
-std::string HistoryStore::setAside(const fs::path& path, const std::string& reason,
-                                   int64_t nowMs) {
+std::string HistoryStore::setAside(const fs::path& path, const std::string& reason, int64_t nowMs) {
     std::string stamp;
     for (const char c : localIsoSeconds(nowMs)) {
         if (c != ':' && c != '-') stamp += c;
@@ -120,8 +120,8 @@ std::string HistoryStore::setAside(const fs::path& path, const std::string& reas
             throw std::runtime_error("cannot rename " + from.string() + ": " + error.message());
         }
     }
-    return "The old history was set aside as " + fs::path(base).filename().string() +
-           " because " + reason + ". Recording starts again now.";
+    return "The old history was set aside as " + fs::path(base).filename().string() + " because " +
+           reason + ". Recording starts again now.";
 }
 
 void HistoryStore::prepare() {
@@ -137,8 +137,7 @@ void HistoryStore::prepare() {
                       " (start_ms INTEGER NOT NULL, app_id TEXT NOT NULL, server_cc TEXT NOT NULL, "
                       "operator_cc TEXT, operator_name TEXT NOT NULL, bytes_out INTEGER NOT NULL, "
                       "bytes_in INTEGER NOT NULL)");
-        m_db->execute("CREATE INDEX IF NOT EXISTS " + table + "_start ON " + table +
-                      " (start_ms)");
+        m_db->execute("CREATE INDEX IF NOT EXISTS " + table + "_start ON " + table + " (start_ms)");
     }
     SqliteStatement version =
         m_db->prepare("INSERT OR REPLACE INTO meta (key, value) VALUES (?, ?)");
@@ -270,8 +269,7 @@ void HistoryStore::reset() {
         m_db->execute("PRAGMA wal_checkpoint(TRUNCATE)");
         m_message.reset();
     } catch (const std::exception& error) {
-        m_message =
-            "The saved history could not be deleted (" + std::string(error.what()) + ").";
+        m_message = "The saved history could not be deleted (" + std::string(error.what()) + ").";
     }
 }
 

@@ -20,7 +20,7 @@ class SqliteDatabase;
 // becomes one sentence, `message`, and never an exception. One connection, used from the UI
 // thread.
 class HistoryStore {
-public:
+  public:
     // Opens or creates the database at `path`, creating its folder. `nowMs` stamps the name
     // of a file set aside. None when the database cannot be used at all; the reason is then
     // written to standard error.
@@ -43,7 +43,7 @@ public:
     // The sentence for the settings panel about the last failure or the file set aside.
     const std::optional<std::string>& message() const { return m_message; }
 
-private:
+  private:
     HistoryStore(std::unique_ptr<SqliteDatabase> db, std::optional<std::string> message);
 
     static std::optional<std::string> whyUnusable(const std::filesystem::path& path);

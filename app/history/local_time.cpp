@@ -39,7 +39,7 @@ std::vector<int64_t> localDayStarts(int64_t nowMs, int days) {
         midnight.tm_year = today.tm_year;
         midnight.tm_mon = today.tm_mon;
         midnight.tm_mday = today.tm_mday - back;  // mktime carries this into months and years
-        midnight.tm_isdst = -1;                    // let the zone decide for that date
+        midnight.tm_isdst = -1;                   // let the zone decide for that date
         starts.push_back(static_cast<int64_t>(std::mktime(&midnight)) * 1000);
     }
     return starts;

@@ -11,8 +11,8 @@ namespace tovrel {
 enum class Period { all, days30, week, days3, hours24, hours5, hour, minutes10, minutes2 };
 
 inline constexpr std::array<Period, 9> kPeriods{
-    Period::all,     Period::days30, Period::week,      Period::days3,    Period::hours24,
-    Period::hours5,  Period::hour,   Period::minutes10, Period::minutes2,
+    Period::all,    Period::days30, Period::week,      Period::days3,    Period::hours24,
+    Period::hours5, Period::hour,   Period::minutes10, Period::minutes2,
 };
 
 // The menu text, e.g. "Last 24 Hours".

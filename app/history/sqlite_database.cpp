@@ -7,7 +7,7 @@
 namespace tovrel {
 
 SqliteDatabase::SqliteDatabase(const std::string& path, Mode mode) {
-    int flags = SQLITE_OPEN_READWRITE;
+    int flags = mode == Mode::readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (mode == Mode::openOrCreate) flags |= SQLITE_OPEN_CREATE;
     const int rc = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {

@@ -12,8 +12,8 @@ namespace tovrel {
 // One SQLite connection, closed when destroyed. Statements prepared on it must be destroyed
 // first. Failures throw SqliteError with SQLite's text.
 class SqliteDatabase {
-public:
-    enum class Mode { openExisting, openOrCreate };
+  public:
+    enum class Mode { readOnly, openExisting, openOrCreate };
 
     SqliteDatabase(const std::string& path, Mode mode);
     ~SqliteDatabase();
@@ -27,7 +27,7 @@ public:
     // Closes the connection now; later calls fail. Idempotent.
     void close();
 
-private:
+  private:
     sqlite3* handle();
 
     sqlite3* m_db = nullptr;

@@ -7,7 +7,7 @@ namespace tovrel {
 
 // A failed SQLite call; the message is SQLite's own text for the failure.
 class SqliteError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

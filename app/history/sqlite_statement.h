@@ -13,7 +13,7 @@ namespace tovrel {
 // One prepared statement with positional parameters (1-based) and result columns (0-based).
 // Finalised when destroyed; the connection must outlive it. Failures throw SqliteError.
 class SqliteStatement {
-public:
+  public:
     SqliteStatement(sqlite3* db, std::string_view sql);
     ~SqliteStatement();
     SqliteStatement(const SqliteStatement&) = delete;
@@ -34,7 +34,7 @@ public:
     // The column as text; none for NULL.
     std::optional<std::string> textAt(int column) const;
 
-private:
+  private:
     [[noreturn]] void fail() const;
 
     sqlite3* m_db;

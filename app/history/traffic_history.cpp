@@ -32,8 +32,7 @@ int64_t fifth(int64_t value) {
 }
 
 // First index of `buckets` whose slot ends after `ms`.
-std::size_t firstEndingAfter(const std::deque<HistoryBucket>& buckets, int64_t spanMs,
-                             int64_t ms) {
+std::size_t firstEndingAfter(const std::deque<HistoryBucket>& buckets, int64_t spanMs, int64_t ms) {
     const auto it = std::partition_point(
         buckets.begin(), buckets.end(),
         [&](const HistoryBucket& bucket) { return bucket.start + spanMs <= ms; });
@@ -110,8 +109,8 @@ HistoryBucket& TrafficHistory::bucketAt(std::deque<HistoryBucket>& buckets, int6
     if (buckets.back().start == start) return buckets.back();
     const std::size_t at = firstStartingFrom(buckets, start);
     if (at < buckets.size() && buckets[at].start == start) return buckets[at];
-    const auto inserted = buckets.insert(buckets.begin() + static_cast<std::ptrdiff_t>(at),
-                                         HistoryBucket{start, {}});
+    const auto inserted =
+        buckets.insert(buckets.begin() + static_cast<std::ptrdiff_t>(at), HistoryBucket{start, {}});
     return *inserted;
 }
 
@@ -163,19 +162,16 @@ void TrafficHistory::compactKeys() {
     m_keysAfterCompaction = m_keys.size();
 }
 
-std::vector<TrafficHistory::Span> TrafficHistory::bucketsFor(Period period,
-                                                             int64_t nowMs) const {
+std::vector<TrafficHistory::Span> TrafficHistory::bucketsFor(Period period, int64_t nowMs) const {
     const std::optional<int64_t> length = duration(period);
     const int64_t from = length ? nowMs - *length : 0;
     return {
         Span{&m_hours, firstEndingAfter(m_hours, kHourMs, from), m_hours.size(), kHourMs},
-        Span{&m_minutes, firstEndingAfter(m_minutes, kMinuteMs, from), m_minutes.size(),
-             kMinuteMs},
+        Span{&m_minutes, firstEndingAfter(m_minutes, kMinuteMs, from), m_minutes.size(), kMinuteMs},
     };
 }
 
-std::vector<TrafficHistory::Span> TrafficHistory::bucketsInRange(
-    const HistoryRange& range) const {
+std::vector<TrafficHistory::Span> TrafficHistory::bucketsInRange(const HistoryRange& range) const {
     if (range.start >= range.end) return {};
     // Buckets are sorted and equally long, so the overlapping ones are one run.
     return {
@@ -363,8 +359,8 @@ void TrafficHistory::appendRecords(const std::deque<HistoryBucket>& buckets,
         starts.push_back(bucket.start);
         for (const auto& [number, bytes] : bucket.entries) {
             const HistoryKey& key = keys[number];
-            records.push_back(HistoryRecord{bucket.start, *m_appIds.nth(key.app),
-                                            key.destination, bytes.sent, bytes.received});
+            records.push_back(HistoryRecord{bucket.start, *m_appIds.nth(key.app), key.destination,
+                                            bytes.sent, bytes.received});
         }
     }
 }
@@ -375,7 +371,8 @@ HistoryChanges TrafficHistory::takeChanges() {
     appendRecords(m_hours, m_touchedHours, changes.touchedHours, changes.hourRecords);
     for (const uint32_t app : m_touchedApps) {
         const AppState& state = m_apps[app];
-        if (state.app) changes.apps.push_back(HistoryApp{*state.app, state.lastEventMs.value_or(0)});
+        if (state.app)
+            changes.apps.push_back(HistoryApp{*state.app, state.lastEventMs.value_or(0)});
     }
     changes.cleared = m_cleared;
     changes.minuteCut = m_minuteCut;

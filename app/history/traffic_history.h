@@ -31,7 +31,7 @@ namespace tovrel {
 // Apps and (app, destination) keys are interned so that the per-second query walks plain
 // numbers; the key table is compacted whenever old hour buckets are dropped.
 class TrafficHistory {
-public:
+  public:
     static constexpr int64_t kMinuteMs = 60'000;
     static constexpr int64_t kHourMs = 3'600'000;
     static constexpr int64_t kDayMs = 86'400'000;
@@ -62,7 +62,7 @@ public:
     // Start of the first hour bucket, else of the first minute bucket.
     std::optional<int64_t> oldestMs() const;
 
-private:
+  private:
     struct AppState {
         std::optional<TrafficApp> app;
         std::optional<int64_t> lastEventMs;

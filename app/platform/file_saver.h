@@ -8,7 +8,7 @@ namespace tovrel {
 // Asks the user where a file should go, through the system's save panel. Implementations are
 // stateless and used from the UI thread.
 class FileSaver {
-public:
+  public:
     virtual ~FileSaver() = default;
 
     // Shows the save panel with `suggestedName` filled in and waits for the user. Returns a

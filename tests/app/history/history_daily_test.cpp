@@ -20,8 +20,7 @@ using testing::TimeZone;
 constexpr const char* kCentralEurope = "CET-1CEST,M3.5.0,M10.5.0/3";
 
 int64_t utcMs(year_month_day date, hours hour = hours(0), minutes minute = minutes(0)) {
-    return duration_cast<milliseconds>((sys_days(date) + hour + minute).time_since_epoch())
-        .count();
+    return duration_cast<milliseconds>((sys_days(date) + hour + minute).time_since_epoch()).count();
 }
 
 std::vector<int64_t> dayStarts(const std::vector<HistoryDay>& days) {

@@ -37,7 +37,7 @@ inline AppTraffic liveRecord(const std::string& id,
 // Runs the test body under a time zone (a POSIX TZ string needs no zone files) and puts the
 // previous one back.
 class TimeZone {
-public:
+  public:
     explicit TimeZone(const char* zone) {
         if (const char* old = std::getenv("TZ")) m_old = old;
         setenv("TZ", zone, 1);
@@ -54,13 +54,13 @@ public:
     TimeZone(const TimeZone&) = delete;
     TimeZone& operator=(const TimeZone&) = delete;
 
-private:
+  private:
     std::optional<std::string> m_old;
 };
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
-public:
+  public:
     TempFolder() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "tovrel-history-XXXXXX").string();
@@ -77,7 +77,7 @@ public:
 
     const std::filesystem::path& path() const { return m_path; }
 
-private:
+  private:
     std::filesystem::path m_path;
 };
 

@@ -270,15 +270,15 @@ TEST(TrafficHistoryQuery, SumsBucketsInFirstAppearanceOrderAndTakesLiveFields) {
     EXPECT_EQ(mail.sentBars, mailLive.sentBars);
     EXPECT_EQ(mail.receivedBars, mailLive.receivedBars);
     EXPECT_EQ(mail.rate, 4.5);
-    EXPECT_EQ(mail.latestSendTo, mailLive.latestSendTo);      // the live map wins
+    EXPECT_EQ(mail.latestSendTo, mailLive.latestSendTo);                  // the live map wins
     EXPECT_EQ(mail.latestReceiveFrom, (DestinationSent{{kHetzner, 4}}));  // live one is empty
     EXPECT_EQ(mail.latestSendMs, 7000);
     EXPECT_EQ(mail.latestReceiveMs, 6000);
 }
 
 TEST(TrafficHistoryQuery, RangeCountsOverlappingBucketsWhole) {
-    const int64_t hour = kFridayHour - 2 * kHour;   // holds 100 bytes
-    const int64_t minute = kFridayMinute;           // holds 1 byte
+    const int64_t hour = kFridayHour - 2 * kHour;  // holds 100 bytes
+    const int64_t minute = kFridayMinute;          // holds 1 byte
     TrafficHistory history;
     HistorySnapshot snapshot;
     snapshot.hourRecords = {{hour, "Mail", kGoogle, 60, 40}};
@@ -337,9 +337,9 @@ TEST(TrafficHistoryRows, NewestFirstThenLargerThenByName) {
 TEST(TrafficHistoryChanges, AppsInMarkingOrderAndMarksReset) {
     TrafficHistory history;
     history.record({liveRecord("Safari", {{kGoogle, {5, 5}}})}, kFriday);
-    history.record({liveRecord("Mail", {{kGoogle, {5, 5}}}),
-                    liveRecord("Safari", {{kHetzner, {10, 0}}})},
-                   kFriday + 1000);
+    history.record(
+        {liveRecord("Mail", {{kGoogle, {5, 5}}}), liveRecord("Safari", {{kHetzner, {10, 0}}})},
+        kFriday + 1000);
     HistoryChanges changes = history.takeChanges();
     ASSERT_EQ(changes.apps.size(), 2u);
     EXPECT_EQ(changes.apps[0].app.id, "Safari");

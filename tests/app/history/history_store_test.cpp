@@ -1,0 +1,413 @@
+#include "app/history/history_store.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/history/sqlite_database.h"
+#include "app/history/traffic_history.h"
+#include "tests/app/history/history_test_support.h"
+
+namespace tovrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::destination;
+using testing::kFriday;
+using testing::liveRecord;
+using testing::TempFolder;
+using testing::TimeZone;
+
+constexpr int64_t kMinuteStart = kFriday - kFriday % TrafficHistory::kMinuteMs;
+constexpr const char* kSetAsideName = "history.sqlite.broken-20250314T092653";
+
+const TrafficDestination kGoogle = destination("US", "US", "Google");
+const TrafficDestination kNoOperator = destination("FR", std::nullopt, "AS 1234 Example");
+const TrafficDestination kEmptyOperator = destination("FR", "", "Empty");
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::optional<std::string> schemaVersion(const fs::path& path) {
+    SqliteDatabase db(path.string(), SqliteDatabase::Mode::openExisting);
+    SqliteStatement select = db.prepare("SELECT value FROM meta WHERE key = 'schema_version'");
+    return select.step() ? select.textAt(0) : std::nullopt;
+}
+
+int64_t countRows(const fs::path& path, const std::string& table) {
+    SqliteDatabase db(path.string(), SqliteDatabase::Mode::openExisting);
+    SqliteStatement select = db.prepare("SELECT count(*) FROM " + table);
+    select.step();
+    return select.int64At(0);
+}
+
+// A database whose meta row says `version`, in WAL mode, written in `folder`.
+void writeVersionedDatabase(const fs::path& path, const std::string& version) {
+    SqliteDatabase db(path.string(), SqliteDatabase::Mode::openOrCreate);
+    db.execute("CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+    SqliteStatement insert =
+        db.prepare("INSERT INTO meta (key, value) VALUES ('schema_version', ?)");
+    insert.bind(1, std::string_view(version));
+    insert.run();
+}
+
+HistoryChanges minuteChanges(std::vector<HistoryRecord> records) {
+    HistoryChanges changes;
+    changes.touchedMinutes = {kMinuteStart};
+    changes.minuteRecords = std::move(records);
+    return changes;
+}
+
+class HistoryStoreTest : public ::testing::Test {
+  protected:
+    fs::path historyPath() const { return m_folder.path() / "Tovrel" / "history.sqlite"; }
+
+    std::unique_ptr<HistoryStore> open() { return HistoryStore::open(historyPath(), kFriday); }
+
+    TimeZone m_zone{"UTC0"};
+    TempFolder m_folder;
+};
+
+TEST_F(HistoryStoreTest, UsesOrSetsAsideWhatIsAlreadyThere) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> setUp;
+        // Exact message, or the start of it when `reasonPart` is given; none when nothing is
+        // set aside.
+        std::optional<std::string> message;
+        std::vector<std::string> reasonParts;  // one of them must appear in the message
+        std::vector<std::string> renamedSuffixes;
+    };
+    const std::string versionTwo =
+        std::string("The old history was set aside as ") + kSetAsideName +
+        " because it was written by another version of Tovrel (schema 2, this build reads 1). "
+        "Recording starts again now.";
+    const std::vector<Case> cases = {
+        {"no file", [](const fs::path&) {}, std::nullopt, {}, {}},
+        {"empty file", [](const fs::path& path) { writeFile(path, ""); }, std::nullopt, {}, {}},
+        {"tables without meta",
+         [](const fs::path& path) {
+             SqliteDatabase db(path.string(), SqliteDatabase::Mode::openOrCreate);
+             db.execute("CREATE TABLE notes (text TEXT)");
+         },
+         std::nullopt,
+         {},
+         {}},
+        {"schema 2 with its log files",
+         [](const fs::path& path) {
+             // Copy the three files while the writer still holds its log open.
+             const fs::path source = path.parent_path() / "source.sqlite";
+             SqliteDatabase db(source.string(), SqliteDatabase::Mode::openOrCreate);
+             db.execute("PRAGMA journal_mode = WAL");
+             db.execute("PRAGMA wal_autocheckpoint = 0");
+             db.execute("CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+             db.execute("INSERT INTO meta (key, value) VALUES ('schema_version', '2')");
+             for (const char* suffix : {"", "-wal", "-shm"}) {
+                 fs::copy_file(source.string() + suffix, path.string() + suffix);
+             }
+         },
+         versionTwo,
+         {},
+         {"", "-wal", "-shm"}},
+        {"schema 2 alone",
+         [](const fs::path& path) { writeVersionedDatabase(path, "2"); },
+         versionTwo,
+         {},
+         {""}},
+        {"schema that is not a number",
+         [](const fs::path& path) { writeVersionedDatabase(path, "two"); },
+         std::string("The old history was set aside as ") + kSetAsideName +
+             " because it was written by another version of Tovrel (schema null, this build "
+             "reads 1). Recording starts again now.",
+         {},
+         {""}},
+        {"schema 1",
+         [](const fs::path& path) { writeVersionedDatabase(path, "1"); },
+         std::nullopt,
+         {},
+         {}},
+        {"not a database",
+         [](const fs::path& path) { writeFile(path, std::string(4096, 'x')); },
+         std::string("The old history was set aside as ") + kSetAsideName +
+             " because it could not be read (file is not a database). Recording starts again "
+             "now.",
+         {},
+         {""}},
+        {"truncated database",
+         [](const fs::path& path) {
+             {
+                 SqliteDatabase db(path.string(), SqliteDatabase::Mode::openOrCreate);
+                 db.execute("CREATE TABLE filler (text TEXT)");
+                 db.execute(
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                     "2000) INSERT INTO filler SELECT printf('%0200d', i) FROM n");
+             }
+             fs::resize_file(path, fs::file_size(path) / 2);
+         },
+         std::string("The old history was set aside as ") + kSetAsideName + " because ",
+         {"because the file is damaged (", "because it could not be read ("},
+         {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempFolder folder;
+        const fs::path path = folder.path() / "history.sqlite";
+        c.setUp(path);
+        const std::string before = readFile(path);
+
+        auto store = HistoryStore::open(path, kFriday);
+        ASSERT_NE(store, nullptr);
+        if (c.reasonParts.empty()) {
+            EXPECT_EQ(store->message(), c.message);
+        } else {
+            ASSERT_TRUE(store->message());
+            EXPECT_EQ(store->message()->rfind(*c.message, 0), 0u) << *store->message();
+            bool named = false;
+            for (const std::string& part : c.reasonParts) {
+                named = named || store->message()->find(part) != std::string::npos;
+            }
+            EXPECT_TRUE(named) << *store->message();
+        }
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            const bool renamed = std::find(c.renamedSuffixes.begin(), c.renamedSuffixes.end(),
+                                           suffix) != c.renamedSuffixes.end();
+            EXPECT_EQ(fs::exists(folder.path() / (std::string(kSetAsideName) + suffix)), renamed)
+                << "suffix '" << suffix << "'";
+        }
+        if (!c.renamedSuffixes.empty()) {
+            EXPECT_TRUE(readFile(folder.path() / kSetAsideName) == before);
+        }
+        // Whatever was there, the store now holds a usable version 1 database.
+        EXPECT_TRUE(store->load().minuteRecords.empty());
+        store->apply(minuteChanges({{kMinuteStart, "Mail", kGoogle, 1, 2}}));
+        EXPECT_EQ(store->message(), std::nullopt);
+        store->close();
+        EXPECT_EQ(schemaVersion(path), "1");
+        EXPECT_EQ(countRows(path, "minute_traffic"), 1);
+    }
+}
+
+TEST_F(HistoryStoreTest, CreatesItsFolder) {
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->message(), std::nullopt);
+    EXPECT_TRUE(fs::is_regular_file(historyPath()));
+}
+
+TEST_F(HistoryStoreTest, NoStoreWhenTheFolderCannotBeCreated) {
+    writeFile(m_folder.path() / "plain-file", "");
+    ::testing::internal::CaptureStderr();
+    auto store = HistoryStore::open(m_folder.path() / "plain-file" / "history.sqlite", kFriday);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(store, nullptr);
+    EXPECT_EQ(errors.rfind("Tovrel: history unavailable: cannot create ", 0), 0u) << errors;
+    EXPECT_EQ(errors.back(), '\n');
+}
+
+TEST_F(HistoryStoreTest, NoStoreInAFolderThatTakesNoFiles) {
+    fs::path folder = m_folder.path() / "locked";
+    if (geteuid() == 0) {
+        // Permissions do not stop root; procfs refuses new files to everyone.
+        folder = "/proc/self";
+        const int probe = ::open((folder / "tovrel-probe").c_str(), O_WRONLY | O_CREAT, 0600);
+        if (probe >= 0) {
+            ::close(probe);
+            GTEST_SKIP() << "no folder here refuses new files to root";
+        }
+    } else {
+        fs::create_directory(folder);
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    ::testing::internal::CaptureStderr();
+    auto store = HistoryStore::open(folder / "history.sqlite", kFriday);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(store, nullptr);
+    EXPECT_EQ(errors, "Tovrel: history unavailable: unable to open database file\n");
+}
+
+TEST_F(HistoryStoreTest, LoadsWhatWasApplied) {
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    HistoryChanges changes = minuteChanges({
+        {kMinuteStart, "Mail", kGoogle, 1, 2},
+        {kMinuteStart, "Mail", kNoOperator, 3, 4},
+        {kMinuteStart, "Safari", kEmptyOperator, 5, 6},
+    });
+    changes.touchedHours = {kMinuteStart - kMinuteStart % TrafficHistory::kHourMs};
+    changes.hourRecords = {{changes.touchedHours[0], "Mail", kGoogle, 70, 80}};
+    changes.apps = {{TrafficApp{"Mail", "Mail", {42}}, kFriday},
+                    {TrafficApp{"Safari", "Safari", {}}, 0}};
+    store->apply(changes);
+    EXPECT_EQ(store->message(), std::nullopt);
+    store->close();
+
+    store = open();
+    ASSERT_NE(store, nullptr);
+    const HistorySnapshot snapshot = store->load();
+    EXPECT_EQ(store->message(), std::nullopt);
+    EXPECT_EQ(snapshot.minuteRecords, changes.minuteRecords);
+    EXPECT_EQ(snapshot.hourRecords, changes.hourRecords);
+    ASSERT_EQ(snapshot.apps.size(), 2u);
+    EXPECT_EQ(snapshot.apps[0].app.id, "Mail");
+    EXPECT_EQ(snapshot.apps[0].app.name, "Mail");
+    EXPECT_TRUE(snapshot.apps[0].app.pids.empty());
+    EXPECT_EQ(snapshot.apps[0].lastEventMs, kFriday);
+    EXPECT_EQ(snapshot.apps[1].lastEventMs, 0);
+    // A missing operator country and an empty one stay apart.
+    EXPECT_EQ(snapshot.minuteRecords[1].destination.operatorCc, std::nullopt);
+    EXPECT_EQ(snapshot.minuteRecords[2].destination.operatorCc, std::optional<std::string>(""));
+}
+
+TEST_F(HistoryStoreTest, ReplacesTouchedBucketsAndPrunesAtTheCuts) {
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    HistoryChanges first = minuteChanges(
+        {{kMinuteStart, "Mail", kGoogle, 1, 1}, {kMinuteStart, "Safari", kGoogle, 2, 2}});
+    first.touchedMinutes.push_back(kMinuteStart + TrafficHistory::kMinuteMs);
+    first.minuteRecords.push_back(
+        {kMinuteStart + TrafficHistory::kMinuteMs, "Mail", kGoogle, 9, 9});
+    store->apply(first);
+    // The same bucket again: its rows are replaced, not added to.
+    const HistoryChanges second = minuteChanges({{kMinuteStart, "Mail", kGoogle, 3, 3},
+                                                 {kMinuteStart, "Safari", kGoogle, 4, 4},
+                                                 {kMinuteStart, "Music", kGoogle, 5, 5}});
+    store->apply(second);
+    std::vector<HistoryRecord> expected = second.minuteRecords;
+    expected.push_back(first.minuteRecords.back());
+    EXPECT_EQ(store->load().minuteRecords, expected);
+
+    // A cut alone, with no bucket touched, deletes what lies before it.
+    HistoryChanges cut;
+    cut.minuteCut = kMinuteStart + 1;
+    store->apply(cut);
+    EXPECT_EQ(store->load().minuteRecords, std::vector<HistoryRecord>{first.minuteRecords.back()});
+
+    // A cleared change set starts from nothing and keeps only its own buckets.
+    HistoryChanges cleared = minuteChanges({{kMinuteStart, "Radio", kGoogle, 6, 6}});
+    cleared.cleared = true;
+    store->apply(cleared);
+    const HistorySnapshot snapshot = store->load();
+    EXPECT_EQ(snapshot.minuteRecords, cleared.minuteRecords);
+    EXPECT_TRUE(snapshot.apps.empty());
+}
+
+TEST_F(HistoryStoreTest, FailedSaveRollsBackAndKeepsItsMessage) {
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    store->apply(minuteChanges({{kMinuteStart, "Mail", kGoogle, 1, 1}}));
+    {
+        SqliteDatabase other(historyPath().string(), SqliteDatabase::Mode::openExisting);
+        other.execute("DROP TABLE hour_traffic");
+    }
+
+    // The minute rows go in first; the hour rows then fail and take them back out.
+    HistoryChanges changes = minuteChanges(
+        {{kMinuteStart, "Mail", kGoogle, 7, 7}, {kMinuteStart, "Safari", kGoogle, 8, 8}});
+    changes.touchedHours = {kMinuteStart - kMinuteStart % TrafficHistory::kHourMs};
+    changes.apps = {{TrafficApp{"Mail", "Mail", {}}, kFriday}};
+    store->apply(changes);
+    EXPECT_EQ(store->message(), "History could not be saved (no such table: hour_traffic).");
+    EXPECT_EQ(countRows(historyPath(), "minute_traffic"), 1);
+    EXPECT_EQ(countRows(historyPath(), "apps"), 0);
+
+    store->apply(HistoryChanges{});
+    EXPECT_EQ(store->message(), "History could not be saved (no such table: hour_traffic).");
+
+    {
+        SqliteDatabase other(historyPath().string(), SqliteDatabase::Mode::openExisting);
+        other.execute(
+            "CREATE TABLE hour_traffic (start_ms INTEGER NOT NULL, app_id TEXT NOT NULL, "
+            "server_cc TEXT NOT NULL, operator_cc TEXT, operator_name TEXT NOT NULL, "
+            "bytes_out INTEGER NOT NULL, bytes_in INTEGER NOT NULL)");
+    }
+    store->apply(changes);
+    EXPECT_EQ(store->message(), std::nullopt);
+    EXPECT_EQ(countRows(historyPath(), "minute_traffic"), 2);
+}
+
+TEST_F(HistoryStoreTest, FailedLoadGivesAnEmptySnapshotAndAMessage) {
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    store->apply(minuteChanges({{kMinuteStart, "Mail", kGoogle, 1, 1}}));
+    {
+        SqliteDatabase other(historyPath().string(), SqliteDatabase::Mode::openExisting);
+        other.execute("DROP TABLE apps");
+    }
+    const HistorySnapshot snapshot = store->load();
+    EXPECT_TRUE(snapshot.minuteRecords.empty());
+    EXPECT_EQ(store->message(), "The saved history could not be read (no such table: apps).");
+}
+
+TEST_F(HistoryStoreTest, ResetDeletesEverythingAndEmptiesTheLog) {
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    HistoryChanges changes = minuteChanges({{kMinuteStart, "Mail", kGoogle, 1, 1}});
+    changes.apps = {{TrafficApp{"Mail", "Mail", {}}, kFriday}};
+    store->apply(changes);
+    store->reset();
+    EXPECT_EQ(store->message(), std::nullopt);
+    const HistorySnapshot snapshot = store->load();
+    EXPECT_TRUE(snapshot.minuteRecords.empty());
+    EXPECT_TRUE(snapshot.apps.empty());
+    const fs::path log = historyPath().string() + "-wal";
+    EXPECT_TRUE(!fs::exists(log) || fs::file_size(log) == 0);
+
+    store->close();
+    store->reset();
+    EXPECT_EQ(store->message(), "The saved history could not be deleted (the database is closed).");
+    store->apply(changes);
+    EXPECT_EQ(store->message(), "History could not be saved (the database is closed).");
+}
+
+// What the history hands over, saved and loaded again, rebuilds the same history.
+TEST_F(HistoryStoreTest, HistoryRoundTripsThroughTheStore) {
+    TrafficHistory history;
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    const TrafficDestination hetzner = destination("DE", "DE", "Hetzner");
+    int64_t now = kFriday;
+    for (int second = 0; second < 150; ++second, now += 1000) {
+        history.record({liveRecord("Mail", {{kGoogle, {10, 20}}, {kNoOperator, {5, 0}}}),
+                        liveRecord("Safari", {{hetzner, {30, 3}}})},
+                       now);
+        if (second % 60 == 59) store->apply(history.takeChanges());
+    }
+    // A day later the first minutes have moved into hour buckets.
+    now += TrafficHistory::kDayMs - 100'000;
+    history.record({liveRecord("Mail", {{hetzner, {50, 50}}})}, now);
+    store->apply(history.takeChanges());
+    store->close();
+
+    store = open();
+    ASSERT_NE(store, nullptr);
+    TrafficHistory restored;
+    restored.restore(store->load(), now);
+    EXPECT_EQ(store->message(), std::nullopt);
+
+    EXPECT_EQ(restored.rows(Period::all, now), history.rows(Period::all, now));
+    const TrafficList before = history.query(Period::all, now, {});
+    const TrafficList after = restored.query(Period::all, now, {});
+    ASSERT_EQ(after->size(), before->size());
+    for (std::size_t i = 0; i < before->size(); ++i) {
+        EXPECT_EQ((*after)[i].app.id, (*before)[i].app.id);
+        EXPECT_EQ((*after)[i].destinations, (*before)[i].destinations);
+        EXPECT_EQ((*after)[i].lastEventMs, (*before)[i].lastEventMs);
+    }
+    EXPECT_EQ(restored.oldestMs(), history.oldestMs());
+}
+
+}  // namespace
+}  // namespace tovrel
