@@ -1,13 +1,12 @@
 #include "app/live/find_mmdb.h"
 
-#include <filesystem>
-
 namespace tovrel {
 
-std::optional<std::string> findMmdb(const std::vector<std::string>& candidates) {
-    for (const std::string& candidate : candidates) {
+std::optional<std::filesystem::path> findMmdb(
+    const std::vector<std::filesystem::path>& candidates) {
+    for (const auto& candidate : candidates) {
         // The throwing overload: only "does not exist" counts as absence.
-        if (std::filesystem::is_regular_file(std::filesystem::path(candidate))) return candidate;
+        if (std::filesystem::is_regular_file(candidate)) return candidate;
     }
     return std::nullopt;
 }

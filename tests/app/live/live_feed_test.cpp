@@ -126,12 +126,11 @@ TEST_F(LiveFeedTest, CreateFailsOnABadDatabaseOrTable) {
 }
 
 TEST_F(LiveFeedTest, FindMmdbTakesTheFirstExistingFile) {
-    const std::string dir = s_dir.string();
-    const std::string second = (s_dir / "second.mmdb").string();
+    const std::filesystem::path second = s_dir / "second.mmdb";
     std::ofstream(second) << "x";
-    EXPECT_EQ(findMmdb({dir + "/none.mmdb", dir, second, database()}), second);
+    EXPECT_EQ(findMmdb({s_dir / "none.mmdb", s_dir, second, database()}), second);
     EXPECT_EQ(findMmdb({database(), second}), database());
-    EXPECT_EQ(findMmdb({dir + "/none.mmdb", dir}), std::nullopt);
+    EXPECT_EQ(findMmdb({s_dir / "none.mmdb", s_dir}), std::nullopt);
     EXPECT_EQ(findMmdb({}), std::nullopt);
 }
 

@@ -1,0 +1,131 @@
+// tovrel-lookup --db FILE [--operators FILE] ADDRESS...
+// Prints, one JSON line per address, what the live feed would make of it: the database record
+// and its prefix length, the operator found, its jurisdiction, attribution, confidence and
+// class.
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/live/destination_resolver.h"
+#include "app/model/jurisdiction_class.h"
+#include "app/model/traffic_destination.h"
+#include "core/lookup/operator_table.h"
+#include "core/mmdb/format_error.h"
+#include "tools/lookup/mmdb_json.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr const char* kUsage =
+    "usage: tovrel-lookup --db FILE [--operators FILE] ADDRESS...\n"
+    "  --db FILE         an IPinfo Lite database (MaxMind DB format)\n"
+    "  --operators FILE  the operator table (default assets/data/operators.json)\n";
+
+const char* className(tovrel::JurisdictionClass cls) {
+    switch (cls) {
+        case tovrel::JurisdictionClass::local:
+            return "local";
+        case tovrel::JurisdictionClass::unmapped:
+            return "unmapped";
+        case tovrel::JurisdictionClass::eea:
+            return "EEA";
+        case tovrel::JurisdictionClass::us:
+            return "US";
+        case tovrel::JurisdictionClass::other:
+            return "other";
+    }
+    return "unmapped";
+}
+
+template <typename T>
+Json orNull(const std::optional<T>& value) {
+    return value ? Json(*value) : Json(nullptr);
+}
+
+Json operatorJson(const tovrel::Operator* op) {
+    if (!op) return nullptr;
+    return Json{{"id", op->id}, {"name", op->name}, {"hqCountry", op->hqCountry},
+                {"hosting", op->hosting}};
+}
+
+Json describe(const std::string& address, const tovrel::Resolution& r) {
+    const tovrel::Destination& d = r.destination;
+    return Json{
+        {"address", address},
+        {"record", r.match ? tovrel::toJson(r.match->value) : Json(nullptr)},
+        {"prefixLength", r.match ? Json(r.match->prefixLength) : Json(nullptr)},
+        {"serverCc", d.serverCc},
+        {"operator", operatorJson(r.op)},
+        {"parent", r.parent != r.op ? operatorJson(r.parent) : Json(nullptr)},
+        {"jurisdiction", orNull(d.operatorCc)},
+        {"operatorName", d.operatorName},
+        {"asn", orNull(d.asn)},
+        {"asName", orNull(d.asName)},
+        {"attribution", tovrel::attributionName(d.attribution)},
+        {"confidence", tovrel::confidenceName(d.confidence)},
+        {"class", className(tovrel::jurisdictionClassOf(tovrel::TrafficDestination::from(d)))},
+    };
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string database;
+    std::string operatorsPath = "assets/data/operators.json";
+    std::vector<std::string> addresses;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--db" || arg == "--operators") && i + 1 < argc) {
+            (arg == "--db" ? database : operatorsPath) = argv[++i];
+        } else if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else if (arg.starts_with("--")) {
+            std::cerr << "tovrel-lookup: unknown option " << arg << "\n" << kUsage;
+            return 2;
+        } else {
+            addresses.push_back(arg);
+        }
+    }
+    if (database.empty() || addresses.empty()) {
+        std::cerr << kUsage;
+        return 2;
+    }
+
+    const auto operatorsText = readFile(operatorsPath);
+    if (!operatorsText) {
+        std::cerr << "tovrel-lookup: cannot read " << operatorsPath << "\n";
+        return 1;
+    }
+    int status = 0;
+    try {
+        tovrel::MmdbReader reader{tovrel::PagedFileSource(database)};
+        const tovrel::OperatorTable operators = tovrel::OperatorTable::parse(*operatorsText);
+        tovrel::DestinationResolver resolver(reader, operators);
+        for (const std::string& address : addresses) {
+            try {
+                std::cout << describe(address, resolver.explain(address)).dump() << "\n";
+            } catch (const tovrel::FormatError& e) {
+                std::cerr << "tovrel-lookup: " << address << ": " << e.what() << "\n";
+                status = 1;
+            }
+        }
+    } catch (const tovrel::FormatError& e) {
+        std::cerr << "tovrel-lookup: " << e.what() << "\n";
+        return 1;
+    }
+    return status;
+}
