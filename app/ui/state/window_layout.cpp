@@ -1,13 +1,10 @@
 #include "app/ui/state/window_layout.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "app/settings/settings.h"
 
 namespace tovrel {
-
-double sidebarLimitFor(double windowWidth) {
-    return std::clamp(windowWidth - kSummaryWidth - kCentreMinWidth, kSidebarMin, kSidebarMax);
-}
 
 double sidebarWidth(const WindowViewState& state, double savedWidth) {
     return std::min(state.sidebarDrag.value_or(savedWidth), state.sidebarLimit);
@@ -19,8 +16,7 @@ void sidebarDragStarted(WindowViewState& state, double currentWidth, double x) {
 }
 
 void sidebarDragMoved(WindowViewState& state, double x) {
-    double width = state.dragStartWidth + (x - state.dragStartX);
-    width = std::isnan(width) ? kSidebarFallback : std::clamp(width, kSidebarMin, kSidebarMax);
+    const double width = Settings::clampSidebar(state.dragStartWidth + (x - state.dragStartX));
     state.sidebarDrag = std::min(width, state.sidebarLimit);
 }
 

@@ -6,15 +6,8 @@
 
 namespace tovrel {
 
-// Fixed widths of the middle area, in logical pixels.
+// The summary pane's fixed width, in logical pixels.
 inline constexpr double kSummaryWidth = 320;
-inline constexpr double kCentreMinWidth = 340;
-inline constexpr double kSidebarMin = 336;
-inline constexpr double kSidebarMax = 600;
-inline constexpr double kSidebarFallback = 480;  // for a width that is not a number
-
-// The widest app list that a window this wide allows: width − 320 − 340, within 336..600.
-double sidebarLimitFor(double windowWidth);
 
 // The sidebar as drawn: the dragged width while a drag runs, else the saved one, never above
 // the state's limit.

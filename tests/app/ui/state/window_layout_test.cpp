@@ -7,17 +7,6 @@
 namespace tovrel {
 namespace {
 
-TEST(WindowLayout, SidebarLimitLeavesRoomForSummaryAndCentre) {
-    const struct {
-        double windowWidth;
-        double limit;
-    } cases[] = {{900, 336}, {1000, 340}, {1200, 540}, {1500, 600}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.windowWidth);
-        EXPECT_EQ(sidebarLimitFor(c.windowWidth), c.limit);
-    }
-}
-
 TEST(WindowLayout, SidebarShowsTheDragOrTheSavedWidthCappedAtTheLimit) {
     WindowViewState state;
     state.sidebarLimit = 340;

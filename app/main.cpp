@@ -1,0 +1,16 @@
+#include <QApplication>
+
+#include "app/platform_setup.h"
+#include "assets/assets.h"
+#include "app/tovrel_app.h"
+#include "app/ui/main_window.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    tovrel::initAssets();
+    tovrel::PlatformSetup platform(QCoreApplication::applicationDirPath().toStdString());
+    tovrel::SettingsStore settings = tovrel::SettingsStore::load(platform.settingsFile());
+    tovrel::TovrelApp app(settings, platform.windowSetup(settings));
+    app.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,384 @@
+#include "app/ui/main_window.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <stdexcept>
+#include <vector>
+
+#include "app/history/history_store.h"
+#include "app/live/find_mmdb.h"
+#include "app/live/flow_source.h"
+#include "app/live/live_feed.h"
+#include "app/model/traffic_totals.h"
+#include "app/platform/app_window.h"
+#include "app/platform/url_opener.h"
+#include "app/settings/support_files.h"
+#include "app/ui/banner_strip.h"
+#include "app/ui/exit_request_listener.h"
+#include "app/ui/middle_area.h"
+#include "app/ui/state/destinations_text.h"
+#include "app/ui/state/start_notices.h"
+#include "app/ui/state/window_banners.h"
+#include "app/ui/state/window_layout.h"
+#include "app/model/tovrel_theme.h"
+#include "core/dimensions/home_country.h"
+
+// The window log: what the window shows and records, for tests and maintainers. Off unless
+// QT_LOGGING_RULES enables "tovrel.window.debug".
+Q_LOGGING_CATEGORY(lcWindow, "tovrel.window", QtWarningMsg)
+
+namespace tovrel {
+namespace {
+
+constexpr int kSaveEveryMs = 60'000;
+constexpr int kToolbarHeight = 52;
+
+TrafficList emptyList() { return std::make_shared<const std::vector<AppTraffic>>(); }
+
+// The operator table compiled into the application.
+std::string operatorsAsset() {
+    QFile file(QStringLiteral(":/assets/data/operators.json"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error("The operator table assets/data/operators.json is missing.");
+    }
+    return file.readAll().toStdString();
+}
+
+}  // namespace
+
+MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
+    : QWidget(parent),
+      m_setup(std::move(setup)),
+      m_homeCountry(systemHomeCountry()),
+      m_liveList(emptyList()),
+      m_onScreen(emptyList()),
+      m_theme(std::make_unique<TovrelTheme>(TovrelTheme::light())) {
+    setWindowTitle(QStringLiteral("Tovrel"));
+    // The window's own focus node: takes focus when it opens, skipped by Tab.
+    setFocusPolicy(Qt::ClickFocus);
+    buildLayout();
+    initialise();
+}
+
+void MainWindow::buildLayout() {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_toolbarPlace = new PanePlace(this);
+    m_toolbarPlace->setFixedHeight(kToolbarHeight);
+    column->addWidget(m_toolbarPlace);
+
+    m_banners = new QWidget(this);
+    m_bannerLayout = new QVBoxLayout(m_banners);
+    m_bannerLayout->setContentsMargins(0, 0, 0, 0);
+    m_bannerLayout->setSpacing(0);
+    column->addWidget(m_banners);
+
+    SidebarHandle::Callbacks handle;
+    handle.started = [this](double x) {
+        sidebarDragStarted(m_view, sidebarWidth(m_view, m_setup.settings->settings().sidebarWidth), x);
+    };
+    handle.moved = [this](double x) {
+        sidebarDragMoved(m_view, x);
+        rebuild();
+    };
+    handle.ended = [this] {
+        if (auto width = sidebarDragEnded(m_view)) {
+            m_setup.settings->update(
+                m_setup.settings->settings().copyWith({.sidebarWidth = *width}));
+        }
+        rebuild();
+    };
+    m_middle = new MiddleArea(std::move(handle), this);
+    column->addWidget(m_middle, 1);
+
+    m_strip = new PanePlace(this);
+    column->addWidget(m_strip);
+
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WindowShortcut);
+    find->setAutoRepeat(true);
+    connect(find, &QShortcut::activated, this, &MainWindow::focusSearch);
+
+    auto* quit = new QShortcut(QKeySequence::Quit, this);
+    quit->setContext(Qt::WindowShortcut);
+    connect(quit, &QShortcut::activated, this, &MainWindow::requestExit);
+}
+
+void MainWindow::initialise() {
+    // The country shapes, the map controller and the filter control join this order where
+    // they belong once those subsystems exist.
+    const QPointer<MainWindow> self(this);
+    if (m_setup.appWindow) {
+        m_setup.appWindow->listen(
+            [self](std::function<void()> done) {
+                // The update check belongs to the update subsystem; until then nothing runs.
+                if (done) done();
+            },
+            [self](bool fullScreen) {
+                if (!self) return;
+                self->m_fullScreen = fullScreen;
+                self->rebuild();
+            });
+        m_setup.appWindow->isFullScreen(
+            [self](std::optional<bool> fullScreen) {
+                if (!self || !fullScreen || *fullScreen == self->m_fullScreen) return;
+                self->m_fullScreen = *fullScreen;
+                self->rebuild();
+            },
+            [](const std::string&) {});
+    }
+
+    m_settingsListener = m_setup.settings->addListener(
+        [this](const Settings& settings) { onSettingsChanged(settings); });
+
+    m_history.setRetention(days(m_setup.settings->settings().retention), now());
+
+    const SupportFiles files(*m_setup.paths);
+    m_store = HistoryStore::open(files.historyFile(), now());
+    if (m_store) m_history.restore(m_store->load(), now());
+
+    refresh();
+
+    m_saveTimer.setInterval(kSaveEveryMs);
+    connect(&m_saveTimer, &QTimer::timeout, this, &MainWindow::save);
+    m_saveTimer.start();
+
+    m_exitListener = new ExitRequestListener([this] { save(); }, this);
+
+    QTimer::singleShot(0, this, &MainWindow::start);
+    rebuild();
+}
+
+void MainWindow::start() {
+    m_notice.reset();
+    m_starting = true;
+    rebuild();
+    try {
+        const auto database = findMmdb(SupportFiles(*m_setup.paths).mmdbCandidates());
+        if (!database) {
+            m_notice = std::string(kMissingDatabaseNotice);
+            m_starting = false;
+            rebuild();
+            return;
+        }
+        m_feed = LiveFeed::create(*database, operatorsAsset(), m_setup.makeFlowSource());
+        connect(m_feed.get(), &LiveFeed::started, this, &MainWindow::onFeedStarted,
+                Qt::SingleShotConnection);
+        m_feed->start();
+    } catch (...) {
+        m_feed.reset();
+        m_notice = startFailureText(std::current_exception());
+        m_starting = false;
+        rebuild();
+    }
+}
+
+void MainWindow::onFeedStarted() {
+    m_trafficSubscription =
+        connect(m_feed.get(), &LiveFeed::traffic, this, &MainWindow::ingest);
+    m_failureSubscription = connect(m_feed.get(), &LiveFeed::failed, this,
+                                    [this](const QString& message) {
+                                        m_notice = streamFailureText(message.toStdString());
+                                        rebuild();
+                                    });
+    m_starting = false;
+    rebuild();
+}
+
+void MainWindow::ingest(const TrafficList& list) {
+    m_history.record(*list, now());
+    m_notice.reset();
+    m_liveList = list;
+    refresh(list);
+    m_homeCountry = systemHomeCountry();
+    if (lcWindow().isDebugEnabled()) {
+        for (const AppTraffic& record : *list) {
+            qCDebug(lcWindow).noquote() << "live:" << QString::fromStdString(record.app.id);
+        }
+    }
+    rebuild();
+}
+
+void MainWindow::refresh(const std::optional<TrafficList>& live) {
+    const int64_t nowMs = now();
+    const TrafficList& liveList = live ? *live : m_liveList;
+    TrafficList list = m_view.range ? m_history.queryRange(*m_view.range, *liveList)
+                                    : m_history.query(m_view.period, nowMs, *liveList);
+    if (!m_setup.settings->settings().showLocal) list = withoutLocal(list);
+    m_onScreen = std::move(list);
+    recomputeBars(nowMs);
+}
+
+void MainWindow::recomputeBars(int64_t nowMs) {
+    m_dailyBars = m_history.daily(barsApps(m_onScreen, m_view), m_history.retentionDays(), nowMs,
+                                  m_view.selectedOperator, m_view.listView);
+}
+
+void MainWindow::save() {
+    if (m_store) m_store->apply(m_history.takeChanges());
+}
+
+void MainWindow::onSettingsChanged(const Settings& settings) {
+    const int retention = days(settings.retention);
+    if (retention != m_history.retentionDays()) {
+        m_history.setRetention(retention, now());
+        refresh();
+    }
+    rebuild();
+}
+
+void MainWindow::apply(AfterChange change) {
+    if (change == AfterChange::refresh) {
+        refresh();
+    } else if (change == AfterChange::bars) {
+        recomputeBars(now());
+    }
+    rebuild();
+}
+
+void MainWindow::requestExit() {
+    if (m_exitListener) m_exitListener->requestExit();
+}
+
+std::string MainWindow::monitoringLine() const {
+    return tovrel::monitoringLine(m_notice, m_starting, m_setup.sourceName);
+}
+
+void MainWindow::rebuild() {
+    m_view.sidebarLimit = Settings::sidebarLimitFor(width());
+    m_derivation = deriveWindow(m_onScreen, m_liveList, m_view);
+
+    const TovrelTheme& theme = *m_theme;
+    m_toolbarPlace->setColours(QColor::fromRgba(theme.chrome));
+    m_middle->sidebar()->setColours(QColor::fromRgba(theme.surface), QColor::fromRgba(theme.border));
+    m_middle->centre()->setColours(QColor::fromRgba(m_view.tableView ? theme.map.ocean : theme.map.ocean));
+    m_middle->summary()->setColours(QColor::fromRgba(theme.surface));
+    m_middle->setSidebarWidth(sidebarWidth(m_view, m_setup.settings->settings().sidebarWidth));
+    m_strip->setColours(QColor::fromRgba(theme.chrome));
+    m_strip->setFixedHeight(historyStripHeight(height()));
+    rebuildBanners();
+
+    if (lcWindow().isDebugEnabled()) {
+        if (m_notice != m_loggedNotice) {
+            m_loggedNotice = m_notice;
+            qCDebug(lcWindow).noquote()
+                << "notice:" << QString::fromStdString(m_notice.value_or("none"));
+        }
+        const std::string line = monitoringLine();
+        if (line != m_loggedMonitoring) {
+            m_loggedMonitoring = line;
+            qCDebug(lcWindow).noquote() << "monitoring:" << QString::fromStdString(line);
+        }
+    }
+}
+
+void MainWindow::rebuildBanners() {
+    while (QLayoutItem* item = m_bannerLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QPointer<MainWindow> self(this);
+    for (const Banner& banner : windowBanners(m_view, m_notice, m_setup.runningVersion)) {
+        QWidget* view = nullptr;
+        switch (banner.kind) {
+            case BannerKind::status:
+                view = new StatusLine(QString::fromStdString(banner.text), *m_theme, m_banners);
+                break;
+            case BannerKind::message:
+                view = new BannerStrip(banner, *m_theme, nullptr, [self] {
+                    if (!self) return;
+                    self->m_view.message.reset();
+                    self->rebuild();
+                }, m_banners);
+                break;
+            case BannerKind::update: {
+                auto download = [self] {
+                    if (!self || !self->m_view.newer) return;
+                    const std::string url = self->m_view.newer->downloadUrl;
+                    self->m_view.newer.reset();
+                    self->rebuild();
+                    if (!self->m_setup.urlOpener) return;
+                    self->m_setup.urlOpener->open(url, [self, url](bool opened) {
+                        if (!self || opened) return;
+                        self->m_view.message = browserFailureMessage(url);
+                        self->rebuild();
+                    });
+                };
+                view = new BannerStrip(banner, *m_theme, download, [self] {
+                    if (!self) return;
+                    self->m_view.newer.reset();
+                    self->rebuild();
+                }, m_banners);
+                break;
+            }
+        }
+        m_bannerLayout->addWidget(view);
+    }
+    m_banners->setVisible(m_bannerLayout->count() > 0);
+}
+
+void MainWindow::copyDestinations(const AppTraffic& record) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(destinationsText(record)));
+}
+
+void MainWindow::focusSearch() {
+    // The search field arrives with the toolbar; until then there is nothing to focus.
+}
+
+void MainWindow::clearSearch() {
+    apply(m_view.searchCleared());
+    setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::setTheme(const TovrelTheme& theme) {
+    *m_theme = theme;
+    rebuild();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    requestExit();
+    event->accept();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    rebuild();
+}
+
+void MainWindow::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), QColor::fromRgba(m_theme->surface));
+    if (!m_painted) {
+        m_painted = true;
+        qCDebug(lcWindow) << "painted";
+    }
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    setFocus(Qt::ActiveWindowFocusReason);
+}
+
+MainWindow::~MainWindow() {
+    m_saveTimer.stop();
+    save();
+    delete m_exitListener;
+    m_exitListener = nullptr;
+    if (m_store) m_store->close();
+    disconnect(m_trafficSubscription);
+    disconnect(m_failureSubscription);
+    if (m_feed) m_feed->stop();
+    if (m_setup.appWindow) m_setup.appWindow->stopListening();
+    m_setup.settings->removeListener(m_settingsListener);
+}
+
+}  // namespace tovrel
