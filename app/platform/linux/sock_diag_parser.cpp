@@ -41,20 +41,40 @@ int64_t clampCounter(uint64_t value) {
     return static_cast<int64_t>(value > kMax ? kMax : value);
 }
 
+// Dotted quad by hand: inet_ntop formats through printf, which showed in profiles of large dumps.
+std::string ipv4Text(const uint8_t* bytes) {
+    std::string text;
+    text.reserve(15);
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            text += '.';
+        }
+        const unsigned value = bytes[i];
+        if (value >= 100) {
+            text += static_cast<char>('0' + value / 100);
+        }
+        if (value >= 10) {
+            text += static_cast<char>('0' + value / 10 % 10);
+        }
+        text += static_cast<char>('0' + value % 10);
+    }
+    return text;
+}
+
 std::string addressText(uint8_t family, const uint32_t (&words)[4]) {
     std::array<uint8_t, 16> bytes{};
     std::memcpy(bytes.data(), words, bytes.size());
-    std::array<char, INET6_ADDRSTRLEN> text{};
-    const bool mapped = family == AF_INET6 &&
-                        std::all_of(bytes.begin(), bytes.begin() + 10,
+    if (family == AF_INET) {
+        return ipv4Text(bytes.data());
+    }
+    const bool mapped = std::all_of(bytes.begin(), bytes.begin() + 10,
                                     [](uint8_t b) { return b == 0; }) &&
                         bytes[10] == 0xff && bytes[11] == 0xff;
-    if (family == AF_INET || mapped) {
-        const uint8_t* v4 = family == AF_INET ? bytes.data() : bytes.data() + 12;
-        inet_ntop(AF_INET, v4, text.data(), static_cast<socklen_t>(text.size()));
-    } else {
-        inet_ntop(AF_INET6, bytes.data(), text.data(), static_cast<socklen_t>(text.size()));
+    if (mapped) {
+        return ipv4Text(bytes.data() + 12);
     }
+    std::array<char, INET6_ADDRSTRLEN> text{};
+    inet_ntop(AF_INET6, bytes.data(), text.data(), static_cast<socklen_t>(text.size()));
     return text.data();
 }
 
@@ -93,7 +113,9 @@ void SockDiagParser::feed(std::span<const uint8_t> datagram) {
                 m_error = status < 0 ? -status : EBADMSG;
                 m_finished = true;
             }
-        } else if (header.nlmsg_type == SOCK_DIAG_BY_FAMILY) {
+        } else if (header.nlmsg_type == TCPDIAG_GETSOCK ||
+                   header.nlmsg_type == SOCK_DIAG_BY_FAMILY) {
+            // Replies carry the request's type: the original TCP one or the per-family one.
             parseSocket(payload);
         }
     }

@@ -53,10 +53,7 @@ TcpSocketList SockDiagReader::readAll() {
         if (m_fd < 0) {
             open();
         }
-        TcpSocketList sockets;
-        dump(AF_INET, sockets);
-        dump(AF_INET6, sockets);
-        return sockets;
+        return dump();
     } catch (...) {
         // Unread datagrams of a broken dump would confuse the next one.
         close();
@@ -64,9 +61,9 @@ TcpSocketList SockDiagReader::readAll() {
     }
 }
 
-void SockDiagReader::dump(uint8_t family, TcpSocketList& into) {
+TcpSocketList SockDiagReader::dump() {
     const uint32_t sequence = ++m_sequence;
-    const auto request = sockDiagDumpRequest(family, sequence);
+    const auto request = tcpDiagDumpRequest(sequence);
     sockaddr_nl kernel{};
     kernel.nl_family = AF_NETLINK;
     const ssize_t sent = ::sendto(m_fd, request.data(), request.size(), 0,
@@ -95,9 +92,13 @@ void SockDiagReader::dump(uint8_t family, TcpSocketList& into) {
             }
             fail("receive", errno == EAGAIN || errno == EWOULDBLOCK ? ETIMEDOUT : errno);
         }
-        // Only the kernel (port 0) answers; a truncated datagram is parsed as far as it goes.
+        // Only the kernel (port 0) answers. A datagram cut short by the buffer would lose
+        // sockets without a trace; the kernel keeps dump datagrams well below its size.
         if (from.nl_pid != 0) {
             continue;
+        }
+        if ((message.msg_flags & MSG_TRUNC) != 0) {
+            fail("reply", EMSGSIZE);
         }
         const auto length =
             std::min(static_cast<size_t>(received), buffer.size());
@@ -106,9 +107,7 @@ void SockDiagReader::dump(uint8_t family, TcpSocketList& into) {
     if (parser.error()) {
         fail("dump", *parser.error());
     }
-    auto sockets = parser.takeSockets();
-    into.insert(into.end(), std::make_move_iterator(sockets.begin()),
-                std::make_move_iterator(sockets.end()));
+    return parser.takeSockets();
 }
 
 }  // namespace tovrel

@@ -21,7 +21,7 @@ public:
 private:
     void open();
     void close();
-    void dump(uint8_t family, TcpSocketList& into);
+    TcpSocketList dump();
 
     int m_fd = -1;
     uint32_t m_sequence = 0;

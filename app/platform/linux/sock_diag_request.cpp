@@ -2,8 +2,7 @@
 
 #include <linux/inet_diag.h>
 #include <linux/netlink.h>
-#include <linux/sock_diag.h>
-#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <cstring>
 
@@ -25,21 +24,23 @@ enum TcpState : uint32_t {
 constexpr uint32_t kDataStates = (1U << kEstablished) | (1U << kFinWait1) | (1U << kFinWait2) |
                                  (1U << kCloseWait) | (1U << kLastAck) | (1U << kClosing);
 
+// The original TCP request type dumps both address families in one walk of the kernel's
+// connection table; the newer per-family request walks the whole table once per family, and
+// that walk is most of a sample's cost.
 struct DumpRequest {
     nlmsghdr header;
-    inet_diag_req_v2 body;
+    inet_diag_req body;
 };
 
 }  // namespace
 
-std::vector<uint8_t> sockDiagDumpRequest(uint8_t family, uint32_t sequence) {
+std::vector<uint8_t> tcpDiagDumpRequest(uint32_t sequence) {
     DumpRequest request{};
     request.header.nlmsg_len = sizeof(DumpRequest);
-    request.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    request.header.nlmsg_type = TCPDIAG_GETSOCK;
     request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
     request.header.nlmsg_seq = sequence;
-    request.body.sdiag_family = family;
-    request.body.sdiag_protocol = IPPROTO_TCP;
+    request.body.idiag_family = AF_INET;
     request.body.idiag_ext = 1U << (INET_DIAG_INFO - 1);
     request.body.idiag_states = kDataStates;
 

@@ -127,6 +127,33 @@ TEST(SockDiagParser, ReadsSocketsOfBothFamiliesAcrossDatagrams) {
     EXPECT_EQ(parser.takeSockets(), expected);
 }
 
+TEST(SockDiagParser, WritesAddressesAsText) {
+    struct Case {
+        uint8_t family;
+        const char* address;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {AF_INET, "0.0.0.0", "0.0.0.0"},
+        {AF_INET, "10.0.255.1", "10.0.255.1"},
+        {AF_INET, "100.64.9.99", "100.64.9.99"},
+        {AF_INET6, "::ffff:0.10.200.255", "0.10.200.255"},
+        {AF_INET6, "::ffff:0:1.2.3.4", "::ffff:0:102:304"},  // not mapped: one word differs
+        {AF_INET6, "fe80::1:2", "fe80::1:2"},
+        {AF_INET6, "::", "::"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        SockDiagParser parser(kSeq);
+        parser.feed(socketMessage(Socket{.family = c.family, .local = c.address, .remote = c.address},
+                                  1, 1));
+        const auto sockets = parser.takeSockets();
+        ASSERT_EQ(sockets.size(), 1U);
+        EXPECT_EQ(sockets[0].remoteAddress, c.text);
+        EXPECT_EQ(sockets[0].localAddress, c.text);
+    }
+}
+
 TEST(SockDiagParser, ClampsCountersBeyondSignedRange) {
     SockDiagParser parser(kSeq);
     parser.feed(socketMessage(Socket{}, std::numeric_limits<uint64_t>::max(), 3));
