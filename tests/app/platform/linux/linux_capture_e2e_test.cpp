@@ -1,6 +1,7 @@
 // End to end on a real network: a test host in its own network namespace serves a bounded
-// TCP transfer to this process; the Linux flow source must see this process, the bytes and
-// the remote address.
+// TCP transfer to this process. The Linux flow source must see this process, the bytes and
+// the remote address, and the live feed must locate the test host through a database and an
+// operator table made for the test.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -21,7 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "app/live/live_feed.h"
+#include "app/model/display_name.h"
 #include "app/platform/linux/linux_flow_source.h"
+#include "core/mmdb/mmdb_writer.h"
 #include "tests/app/platform/linux/test_network.h"
 
 namespace tovrel {
@@ -139,52 +143,112 @@ std::string ownProgramName() {
     return std::filesystem::read_symlink("/proc/self/exe").filename().string();
 }
 
-TEST_F(LinuxCaptureEndToEnd, SourceCountsATransferToTheTestHost) {
+// The test host's network is in the Netherlands, on an AS of a subsidiary whose parent is
+// headquartered in the United States: server country NL, operator jurisdiction US.
+constexpr const char* kOperators = R"({
+  "version": 1, "date": "2026-12-20",
+  "operators": [
+    {"id": 1, "name": "Example Holdings", "hqCountry": "US"},
+    {"id": 2, "name": "Documentation Transit", "asns": [64501], "parentId": 1, "hqCountry": "NL"}
+  ]
+})";
+
+class TempDatabase {
+public:
+    TempDatabase() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tovrel-e2e-XXXXXX").string();
+        m_dir = mkdtemp(pattern.data());
+        MmdbWriter writer({.ipVersion = 6, .recordSize = 28, .databaseType = "ipinfo_lite",
+                           .aliasIpv4 = true});
+        writer.insert("198.51.100.0/24",
+                      MmdbMap{{"country_code", "NL"}, {"country", "Netherlands"},
+                              {"continent_code", "EU"}, {"continent", "Europe"},
+                              {"asn", "AS64501"}, {"as_name", "Documentation Transit B.V."},
+                              {"as_domain", "example.net"}});
+        writer.writeFile(path());
+    }
+    ~TempDatabase() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+    TempDatabase(const TempDatabase&) = delete;
+    TempDatabase& operator=(const TempDatabase&) = delete;
+
+    std::string path() const { return (m_dir / "ipinfo_lite.mmdb").string(); }
+
+private:
+    std::filesystem::path m_dir;
+};
+
+TEST_F(LinuxCaptureEndToEnd, FeedShowsATransferToTheTestHost) {
     TestNetwork network;
     if (!network.unavailable().empty()) {
         GTEST_SKIP() << "no test network: " << network.unavailable();
     }
     TestHost host(network);
     ASSERT_TRUE(host.ready()) << "the test host's server did not start";
+    TempDatabase database;
 
-    LinuxFlowSource source;
-    int64_t sent = 0;
-    int64_t received = 0;
-    LiveFlows toHost;
+    auto owned = std::make_unique<LinuxFlowSource>();
+    LinuxFlowSource* source = owned.get();
+    auto feed = LiveFeed::create(database.path(), kOperators, std::move(owned));
+    const std::string app = displayNameFor(ownProgramName());
+
     QEventLoop loop;
-    QObject::connect(&source, &FlowSource::flows, &loop, [&](const LiveFlows& flows) {
+    LiveFlows toHost;
+    std::optional<AppTraffic> seen;
+    QObject::connect(source, &FlowSource::flows, &loop, [&](const LiveFlows& flows) {
         for (const auto& flow : flows) {
             if (flow.remote == TestNetwork::kPeerAddress) {
                 toHost.push_back(flow);
-                sent += flow.sent;
-                received += flow.received;
             }
         }
-        if (sent >= kUpload && received >= kDownload) {
-            loop.quit();
+    });
+    QObject::connect(feed.get(), &LiveFeed::traffic, &loop, [&](const TrafficList& list) {
+        for (const auto& record : *list) {
+            if (record.app.id == app) {
+                seen = record;
+                if (record.sent >= kUpload && record.received >= kDownload) {
+                    loop.quit();
+                }
+            }
         }
     });
-    QObject::connect(&source, &FlowSource::failed, &loop,
+    QObject::connect(feed.get(), &LiveFeed::failed, &loop,
                      [&](const QString& message) { ADD_FAILURE() << message.toStdString(); });
     // The first sample primes before the connection exists, so the connection's whole
-    // counters count in the next one.
-    source.start();
+    // counters count in a later one.
+    feed->start();
 
     Client client;
     ASSERT_TRUE(client.transfer());
     QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
     loop.exec();
-    source.stop();
+    feed->stop();
 
     ASSERT_FALSE(toHost.empty()) << "no flow to the test host within " << kWaitMs << " ms";
+    int64_t sent = 0;
+    int64_t received = 0;
     for (const auto& flow : toHost) {
         EXPECT_EQ(flow.processName, ownProgramName());
         EXPECT_EQ(flow.pid, getpid());
+        sent += flow.sent;
+        received += flow.received;
     }
     // The kernel counts the acknowledged SYN as one byte sent.
     EXPECT_GE(sent, kUpload);
     EXPECT_LE(sent, kUpload + 1);
     EXPECT_EQ(received, kDownload);
+
+    ASSERT_TRUE(seen) << "the traffic list never named " << app;
+    EXPECT_EQ(seen->app.name, app);
+    EXPECT_TRUE(seen->app.pids.contains(getpid()));
+    EXPECT_EQ(seen->sent, sent);
+    EXPECT_EQ(seen->received, received);
+    const TrafficDestination expected{"NL", "US", "Documentation Transit"};
+    ASSERT_EQ(seen->destinations.size(), 1U);
+    EXPECT_EQ(seen->destinations.begin()->first, expected);
+    EXPECT_EQ(seen->destinations.begin()->second, (ByteCounts{sent, received}));
 }
 
 }  // namespace
