@@ -14,8 +14,8 @@ constexpr uint8_t kMarker[14] = {0xAB, 0xCD, 0xEF, 'M', 'a', 'x', 'M', 'i',
                                  'n',  'd',  '.',  'c', 'o', 'm'};
 constexpr uint64_t kMarkerSearchSpan = 131072;
 constexpr uint64_t kSeparatorSize = 16;
-// Containers nested deeper than this are refused: a cycle of pointers through containers
-// would otherwise recurse without end.
+// Values nested deeper than this are refused: a cycle of pointers through containers would
+// otherwise recurse without end.
 constexpr int kMaxDepth = 512;
 
 [[noreturn]] void fail(const std::string& message) { throw FormatError(message); }
@@ -25,12 +25,15 @@ std::string at(uint64_t offset) { return " at " + std::to_string(offset); }
 // Decodes values of the data section or the metadata. Pointers count from base.
 class Decoder {
 public:
-    Decoder(PagedFileSource& source, uint64_t base)
+    // Values lie in [base, end): the data section ends at the metadata marker, the metadata at
+    // the end of the file.
+    Decoder(PagedFileSource& source, uint64_t base, uint64_t end)
         : m_source(source),
           m_base(base),
+          m_end(end),
           // Pointers let a small file describe a huge value (a DAG of shared containers), so
-          // one decode may produce no more than about the file's worth of values and bytes.
-          m_budget(source.size() + (uint64_t{1} << 20)) {}
+          // one decode may produce no more than about twice the file's worth of values and bytes.
+          m_budget(2 * source.size() + 65536) {}
 
     MmdbValue decode(uint64_t offset) {
         uint64_t next = 0;
@@ -38,7 +41,15 @@ public:
     }
 
 private:
-    uint8_t byte(uint64_t offset) { return m_source.byteAt(offset); }
+    uint8_t byte(uint64_t offset) {
+        if (offset >= m_end) failPastEnd();
+        return m_source.byteAt(offset);
+    }
+
+    [[noreturn]] void failPastEnd() const {
+        fail(m_end == m_source.size() ? "read past the end of the file"
+                                      : "read past the end of the data section");
+    }
 
     uint64_t bigEndian(uint64_t offset, uint64_t size) {
         uint64_t value = 0;
@@ -51,12 +62,11 @@ private:
         m_budget -= amount;
     }
 
-    uint64_t remaining(uint64_t offset) const {
-        return offset < m_source.size() ? m_source.size() - offset : 0;
-    }
+    uint64_t remaining(uint64_t offset) const { return offset < m_end ? m_end - offset : 0; }
 
     MmdbValue decode(uint64_t offset, int depth, bool viaPointer, uint64_t& next) {
         const uint64_t start = offset;
+        if (depth > kMaxDepth) fail("data nested deeper than 512 levels" + at(start));
         const uint8_t control = byte(offset++);
         int type = control >> 5;
         if (type == 1) {
@@ -105,13 +115,13 @@ private:
         auto payloadFits = [&](uint64_t minBytes, const char* name) {
             if (size > remaining(offset) / minBytes) {
                 fail(std::string(name) + " of " + std::to_string(size) + " entries" + at(start) +
-                     " runs past the end of the file");
+                     " runs past the end of the data");
             }
         };
 
         switch (type) {
             case 2: {
-                if (size > remaining(offset)) fail("read past the end of the file");
+                if (size > remaining(offset)) failPastEnd();
                 spend(size, start);
                 std::string text(static_cast<size_t>(size), '\0');
                 m_source.copyTo(offset, static_cast<size_t>(size),
@@ -130,7 +140,7 @@ private:
                 return MmdbValue(value);
             }
             case 4: {
-                if (size > remaining(offset)) fail("read past the end of the file");
+                if (size > remaining(offset)) failPastEnd();
                 spend(size, start);
                 next = offset + size;
                 return MmdbValue(m_source.range(offset, static_cast<size_t>(size)));
@@ -167,7 +177,6 @@ private:
                 return MmdbValue(value);
             }
             case 7: {
-                if (depth >= kMaxDepth) fail("data nested deeper than 512 levels" + at(start));
                 payloadFits(2, "map");
                 MmdbMap map;
                 map.reserve(static_cast<size_t>(size));
@@ -184,7 +193,6 @@ private:
                 return MmdbValue(std::move(map));
             }
             case 11: {
-                if (depth >= kMaxDepth) fail("data nested deeper than 512 levels" + at(start));
                 payloadFits(1, "array");
                 MmdbList list;
                 list.reserve(static_cast<size_t>(size));
@@ -213,6 +221,7 @@ private:
 
     PagedFileSource& m_source;
     uint64_t m_base;
+    uint64_t m_end;
     uint64_t m_budget;
 };
 
@@ -252,7 +261,7 @@ MmdbReader::MmdbReader(PagedFileSource source) : m_source(std::move(source)) {
     }
     if (!found) fail("metadata marker not found");
 
-    MmdbValue metadata = Decoder(m_source, m_metadataStart).decode(m_metadataStart);
+    MmdbValue metadata = Decoder(m_source, m_metadataStart, size).decode(m_metadataStart);
     if (!metadata.isMap()) fail("metadata is not a map");
     m_metadata = std::move(*std::get_if<MmdbMap>(&metadata.storage()));
 
@@ -275,6 +284,9 @@ MmdbReader::MmdbReader(PagedFileSource source) : m_source(std::move(source)) {
     m_searchTreeSize = m_nodeByteSize * m_nodeCount;
     m_dataSectionStart = m_searchTreeSize + kSeparatorSize;
     if (size < m_dataSectionStart) fail("node_count exceeds the file size");
+    if (m_dataSectionStart > m_metadataStart - sizeof kMarker) {
+        fail("search tree overlaps the metadata");
+    }
 
     if (m_ipVersion == 6) {
         uint64_t node = 0;
@@ -355,7 +367,7 @@ std::optional<MmdbMatch> MmdbReader::lookupWithPrefix(const IpAddress& address) 
     if (offset >= m_source.size()) fail("data pointer past the end of the file");
 
     MmdbMatch match;
-    match.value = Decoder(m_source, m_dataSectionStart).decode(offset);
+    match.value = Decoder(m_source, m_dataSectionStart, m_metadataStart - sizeof kMarker).decode(offset);
     // A network wider than ::/96 holds every IPv4 address: /0 in IPv4 terms.
     match.prefixLength = ipv4InIpv6 ? std::max(bitsUsed - 96, 0) : bitsUsed;
     return match;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/mmdb/mmdb_reader.h"
+#include "core/mmdb/mmdb_writer.h"
 
 namespace tovrel::test {
 
@@ -26,6 +27,20 @@ inline std::filesystem::path writeTempFile(const std::string& name,
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
+}
+
+}  // namespace tovrel::test
+
+namespace tovrel::test {
+
+// A database whose every IPv4 address below 128.0.0.0 leads to the start of the given data
+// section, to decode hand-made bytes.
+inline MmdbImage imageWithDataSection(std::vector<uint8_t> dataSection) {
+    MmdbWriter writer({.ipVersion = 4, .recordSize = 24});
+    writer.insert("0.0.0.0/1", "placeholder");
+    MmdbImage image = writer.buildImage();
+    image.dataSection = std::move(dataSection);
+    return image;
 }
 
 }  // namespace tovrel::test
