@@ -8,7 +8,7 @@
 //   into build/data-cache/ (kept for the next run).
 //
 // A name fits when it matches one of the operator's patterns in tools/data/operator_as_names.json
-// (case-insensitive regular expressions, keyed by operator name). An operator without patterns
+// (case-insensitive regular expressions matched at word boundaries, keyed by operator name). An operator without patterns
 // fits names that contain every significant word of its own name.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -81,8 +81,9 @@ function defaultRule(operatorName) {
   };
 }
 
+// Each pattern matches whole words only, so "tim" fits "TIM S/A" but not "Optimum".
 function patternRule(patterns) {
-  const expressions = patterns.map((p) => new RegExp(p, 'i'));
+  const expressions = patterns.map((p) => new RegExp(`(?<![a-z0-9])(?:${p})(?![a-z0-9])`, 'i'));
   return (asName) => expressions.some((e) => e.test(asName));
 }
 
