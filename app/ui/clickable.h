@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+#include <utility>
+
+namespace tovrel {
+
+// Shows the pointing-hand cursor while the pointer is over a tappable control, and the ordinary
+// arrow once it is no longer tappable. Every tappable control of the window goes through here.
+inline void setClickable(QWidget& control, bool clickable = true) {
+    if (clickable) {
+        control.setCursor(Qt::PointingHandCursor);
+    } else {
+        control.unsetCursor();
+    }
+}
+
+// A widget that is tappable from the start: `Clickable<QAbstractButton>`.
+template <class Widget>
+class Clickable : public Widget {
+public:
+    template <class... Args>
+    explicit Clickable(Args&&... args) : Widget(std::forward<Args>(args)...) {
+        setClickable(*this);
+    }
+};
+
+}  // namespace tovrel

@@ -1,0 +1,58 @@
+#include "app/ui/drag_area.h"
+
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+
+#include <utility>
+
+namespace tovrel {
+
+DragArea::DragArea(Callbacks callbacks, QWidget* parent)
+    : QWidget(parent), m_callbacks(std::move(callbacks)) {}
+
+void DragArea::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressed = true;
+    m_dragSent = false;
+    event->accept();
+}
+
+void DragArea::mouseMoveEvent(QMouseEvent* event) {
+    // The native side moves the window for the rest of the press, so one call is enough.
+    if (m_pressed && !m_dragSent && (event->buttons() & Qt::LeftButton)) {
+        m_dragSent = true;
+        if (m_callbacks.onDrag) m_callbacks.onDrag();
+    }
+    event->accept();
+}
+
+void DragArea::mouseReleaseEvent(QMouseEvent* event) {
+    m_pressed = false;
+    m_dragSent = false;
+    event->accept();
+}
+
+void DragArea::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && m_callbacks.onDoubleClick) {
+        m_pressed = false;
+        m_callbacks.onDoubleClick();
+        event->accept();
+        return;
+    }
+    // Without a double-click action the second press is just another press.
+    mousePressEvent(event);
+}
+
+void DragArea::contextMenuEvent(QContextMenuEvent* event) {
+    if (m_callbacks.onMenu) {
+        m_callbacks.onMenu(event->globalPos());
+        event->accept();
+        return;
+    }
+    QWidget::contextMenuEvent(event);
+}
+
+}  // namespace tovrel
