@@ -31,8 +31,7 @@ std::string connectionKey(int64_t pid, const TcpSocketCounters& socket) {
 
 }  // namespace
 
-LinuxFlowSampler::LinuxFlowSampler(std::unique_ptr<TcpCounterReader> reader,
-                                   std::string procRoot)
+LinuxFlowSampler::LinuxFlowSampler(std::unique_ptr<TcpCounterReader> reader, std::string procRoot)
     : m_reader(std::move(reader)), m_owners(std::move(procRoot)) {}
 
 LiveFlows LinuxFlowSampler::sample() {
@@ -51,8 +50,8 @@ LiveFlows LinuxFlowSampler::sample() {
             continue;
         }
         auto flow = m_counters.observe(connectionKey(owner->pid, socket),
-                                       {socket.bytesSent, socket.bytesReceived},
-                                       owner->processName, owner->pid, socket.remoteAddress);
+                                       {socket.bytesSent, socket.bytesReceived}, owner->processName,
+                                       owner->pid, socket.remoteAddress);
         if (flow) {
             flows.push_back(std::move(*flow));
         }

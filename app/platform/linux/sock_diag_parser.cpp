@@ -67,9 +67,9 @@ std::string addressText(uint8_t family, const uint32_t (&words)[4]) {
     if (family == AF_INET) {
         return ipv4Text(bytes.data());
     }
-    const bool mapped = std::all_of(bytes.begin(), bytes.begin() + 10,
-                                    [](uint8_t b) { return b == 0; }) &&
-                        bytes[10] == 0xff && bytes[11] == 0xff;
+    const bool mapped =
+        std::all_of(bytes.begin(), bytes.begin() + 10, [](uint8_t b) { return b == 0; }) &&
+        bytes[10] == 0xff && bytes[11] == 0xff;
     if (mapped) {
         return ipv4Text(bytes.data() + 12);
     }

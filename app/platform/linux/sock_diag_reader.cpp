@@ -100,8 +100,7 @@ TcpSocketList SockDiagReader::dump() {
         if ((message.msg_flags & MSG_TRUNC) != 0) {
             fail("reply", EMSGSIZE);
         }
-        const auto length =
-            std::min(static_cast<size_t>(received), buffer.size());
+        const auto length = std::min(static_cast<size_t>(received), buffer.size());
         parser.feed(std::span<const uint8_t>(buffer.data(), length));
     }
     if (parser.error()) {

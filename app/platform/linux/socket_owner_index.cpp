@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <array>
-#include <memory>
 #include <charconv>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -155,8 +155,8 @@ void SocketOwnerIndex::scan(const std::unordered_set<uint64_t>& wanted) {
         if (!pid || *pid == 0) {
             continue;
         }
-        const int pidDir = ::openat(::dirfd(root.get()), entry->d_name,
-                                    O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int pidDir =
+            ::openat(::dirfd(root.get()), entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (pidDir < 0) {
             continue;
         }

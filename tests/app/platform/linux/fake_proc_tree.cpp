@@ -22,8 +22,7 @@ FakeProcTree::~FakeProcTree() {
 }
 
 void FakeProcTree::addProcess(int64_t pid, std::optional<std::string> exe,
-                              std::optional<std::string> cmdline,
-                              std::optional<std::string> comm) {
+                              std::optional<std::string> cmdline, std::optional<std::string> comm) {
     const fs::path dir = m_root / std::to_string(pid);
     fs::create_directories(dir / "fd");
     if (exe) {

@@ -44,10 +44,15 @@ public:
         if (pipe2(out, O_CLOEXEC) != 0) {
             return;
         }
-        const std::vector<std::string> argv = {
-            network.ipTool(), "netns", "exec", network.name(), TOVREL_TRANSFER_SERVER,
-            TestNetwork::kPeerAddress, std::to_string(kPort), std::to_string(kUpload),
-            std::to_string(kDownload)};
+        const std::vector<std::string> argv = {network.ipTool(),
+                                               "netns",
+                                               "exec",
+                                               network.name(),
+                                               TOVREL_TRANSFER_SERVER,
+                                               TestNetwork::kPeerAddress,
+                                               std::to_string(kPort),
+                                               std::to_string(kUpload),
+                                               std::to_string(kDownload)};
         std::vector<char*> pointers;
         for (const auto& argument : argv) {
             pointers.push_back(const_cast<char*>(argument.c_str()));
@@ -156,15 +161,18 @@ constexpr const char* kOperators = R"({
 class TempDatabase {
 public:
     TempDatabase() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tovrel-e2e-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tovrel-e2e-XXXXXX").string();
         m_dir = mkdtemp(pattern.data());
-        MmdbWriter writer({.ipVersion = 6, .recordSize = 28, .databaseType = "ipinfo_lite",
-                           .aliasIpv4 = true});
-        writer.insert("198.51.100.0/24",
-                      MmdbMap{{"country_code", "NL"}, {"country", "Netherlands"},
-                              {"continent_code", "EU"}, {"continent", "Europe"},
-                              {"asn", "AS64501"}, {"as_name", "Documentation Transit B.V."},
-                              {"as_domain", "example.net"}});
+        MmdbWriter writer(
+            {.ipVersion = 6, .recordSize = 28, .databaseType = "ipinfo_lite", .aliasIpv4 = true});
+        writer.insert("198.51.100.0/24", MmdbMap{{"country_code", "NL"},
+                                                 {"country", "Netherlands"},
+                                                 {"continent_code", "EU"},
+                                                 {"continent", "Europe"},
+                                                 {"asn", "AS64501"},
+                                                 {"as_name", "Documentation Transit B.V."},
+                                                 {"as_domain", "example.net"}});
         writer.writeFile(path());
     }
     ~TempDatabase() {

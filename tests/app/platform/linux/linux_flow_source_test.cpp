@@ -69,8 +69,7 @@ protected:
                          [this](const LiveFlows& list) { emitted.push_back(list); });
         QObject::connect(source.get(), &FlowSource::failed, source.get(),
                          [this](const QString& message) { failures.push_back(message); });
-        QObject::connect(source.get(), &FlowSource::started, source.get(),
-                         [this] { ++starts; });
+        QObject::connect(source.get(), &FlowSource::started, source.get(), [this] { ++starts; });
     }
 
     FakeProcTree proc;

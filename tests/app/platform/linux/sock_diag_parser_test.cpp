@@ -107,9 +107,15 @@ Bytes concat(std::initializer_list<Bytes> parts) {
 }
 
 TEST(SockDiagParser, ReadsSocketsOfBothFamiliesAcrossDatagrams) {
-    Socket v6{.family = AF_INET6, .local = "2001:db8::1", .localPort = 50000,
-              .remote = "2001:db8:0:1::2", .remotePort = 8443, .inode = 99};
-    Socket mapped{.family = AF_INET6, .local = "::ffff:192.0.2.10", .remote = "::ffff:203.0.113.5",
+    Socket v6{.family = AF_INET6,
+              .local = "2001:db8::1",
+              .localPort = 50000,
+              .remote = "2001:db8:0:1::2",
+              .remotePort = 8443,
+              .inode = 99};
+    Socket mapped{.family = AF_INET6,
+                  .local = "::ffff:192.0.2.10",
+                  .remote = "::ffff:203.0.113.5",
                   .inode = 100};
     SockDiagParser parser(kSeq);
     parser.feed(concat({socketMessage(Socket{}, 5001, 70000), socketMessage(v6, 1, 0)}));
@@ -145,8 +151,8 @@ TEST(SockDiagParser, WritesAddressesAsText) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
         SockDiagParser parser(kSeq);
-        parser.feed(socketMessage(Socket{.family = c.family, .local = c.address, .remote = c.address},
-                                  1, 1));
+        parser.feed(socketMessage(
+            Socket{.family = c.family, .local = c.address, .remote = c.address}, 1, 1));
         const auto sockets = parser.takeSockets();
         ASSERT_EQ(sockets.size(), 1U);
         EXPECT_EQ(sockets[0].remoteAddress, c.text);
@@ -215,7 +221,8 @@ TEST(SockDiagParser, SkipsMalformedMessages) {
     };
     const std::vector<Case> cases = {
         {"length below the header ends the datagram", concat({shortLength, good}), 0},
-        {"length beyond the datagram ends it", concat({good, Bytes(good.begin(), good.end() - 8)}), 1},
+        {"length beyond the datagram ends it", concat({good, Bytes(good.begin(), good.end() - 8)}),
+         1},
         {"payload too short for the socket record",
          concat({message(SOCK_DIAG_BY_FAMILY, Bytes(diag.begin(), diag.begin() + 20)), good}), 1},
         {"attribute length below its header",
@@ -224,15 +231,16 @@ TEST(SockDiagParser, SkipsMalformedMessages) {
          concat({message(SOCK_DIAG_BY_FAMILY, attributeOverruns), good}), 1},
         {"tcp_info too short to hold the counters",
          concat({message(SOCK_DIAG_BY_FAMILY,
-                         diagPayload(Socket{}, attribute(INET_DIAG_INFO,
-                                                         tcpInfo(1, 1, offsetof(tcp_info,
-                                                                               tcpi_bytes_received))))),
+                         diagPayload(
+                             Socket{},
+                             attribute(INET_DIAG_INFO,
+                                       tcpInfo(1, 1, offsetof(tcp_info, tcpi_bytes_received))))),
                  good}),
          1},
-        {"no tcp_info at all", concat({message(SOCK_DIAG_BY_FAMILY, diagPayload(Socket{}, {})), good}),
-         1},
-        {"family other than IPv4 and IPv6", concat({message(SOCK_DIAG_BY_FAMILY, otherFamily), good}),
-         1},
+        {"no tcp_info at all",
+         concat({message(SOCK_DIAG_BY_FAMILY, diagPayload(Socket{}, {})), good}), 1},
+        {"family other than IPv4 and IPv6",
+         concat({message(SOCK_DIAG_BY_FAMILY, otherFamily), good}), 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -251,10 +259,11 @@ TEST(SockDiagParser, IgnoresOtherSequencesAndAttributes) {
     const Bytes attributes = concat({attribute(INET_DIAG_CONG, {'c', 'u', 'b', 'i', 'c', 0}),
                                      attribute(INET_DIAG_INFO, tcpInfo(4, 5))});
     SockDiagParser parser(kSeq);
-    parser.feed(concat({socketMessage(Socket{.inode = 1}, 1, 1),
-                        message(SOCK_DIAG_BY_FAMILY, diagPayload(Socket{.inode = 2}, {}), kSeq + 1),
-                        message(NLMSG_DONE, {}, kSeq + 1),
-                        message(SOCK_DIAG_BY_FAMILY, diagPayload(Socket{.inode = 3}, attributes))}));
+    parser.feed(
+        concat({socketMessage(Socket{.inode = 1}, 1, 1),
+                message(SOCK_DIAG_BY_FAMILY, diagPayload(Socket{.inode = 2}, {}), kSeq + 1),
+                message(NLMSG_DONE, {}, kSeq + 1),
+                message(SOCK_DIAG_BY_FAMILY, diagPayload(Socket{.inode = 3}, attributes))}));
     EXPECT_FALSE(parser.finished());
     EXPECT_EQ(parser.skipped(), 0U);
     const auto sockets = parser.takeSockets();
@@ -264,10 +273,9 @@ TEST(SockDiagParser, IgnoresOtherSequencesAndAttributes) {
 }
 
 TEST(SockDiagParser, SurvivesEveryTruncationAndCorruption) {
-    const Bytes whole =
-        concat({socketMessage(Socket{}, 1, 2),
-                socketMessage(Socket{.family = AF_INET6, .local = "::1", .remote = "::1"}, 3, 4),
-                done()});
+    const Bytes whole = concat(
+        {socketMessage(Socket{}, 1, 2),
+         socketMessage(Socket{.family = AF_INET6, .local = "::1", .remote = "::1"}, 3, 4), done()});
     for (size_t length = 0; length <= whole.size(); ++length) {
         SockDiagParser parser(kSeq);
         parser.feed(std::span<const uint8_t>(whole.data(), length));
