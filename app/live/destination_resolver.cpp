@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/lookup/operator_table.h"
+#include "core/mmdb/format_error.h"
 
 namespace tovrel {
 namespace {
@@ -31,6 +32,15 @@ bool isLocalAddress(std::string_view a) {
         if (second >= 16 && second <= 31) return true;
     }
     return a.starts_with("fe80:") || a.starts_with("fd") || a.starts_with("fc");
+}
+
+Destination DestinationResolver::resolveOrUnknown(std::string_view address, std::string* error) {
+    try {
+        return resolve(address);
+    } catch (const FormatError& e) {
+        if (error) *error = e.what();
+        return Destination::unknown();
+    }
 }
 
 Resolution DestinationResolver::explain(std::string_view address) {

@@ -36,6 +36,9 @@ public:
 
     // Throws FormatError when the database cannot look the address up.
     Destination resolve(std::string_view address) { return explain(address).destination; }
+    // As the live feed resolves: an address the database cannot look up counts as not found
+    // ("??") rather than failing the sample; the reason goes to `error` when given.
+    Destination resolveOrUnknown(std::string_view address, std::string* error = nullptr);
     Resolution explain(std::string_view address);
 
 private:

@@ -4,7 +4,6 @@
 
 #include <exception>
 
-#include "core/mmdb/format_error.h"
 
 namespace tovrel {
 
@@ -61,14 +60,13 @@ void LiveFeed::onFlows(const LiveFlows& flows) {
 }
 
 Destination LiveFeed::resolve(const std::string& address) {
-    try {
-        return m_resolver.resolve(address);
-    } catch (const FormatError& e) {
-        // One address the database cannot look up must not cost the whole sample.
+    std::string error;
+    Destination destination = m_resolver.resolveOrUnknown(address, &error);
+    if (!error.empty()) {
         qWarning().noquote() << "tovrel: cannot look up" << QString::fromStdString(address)
-                             << QString::fromUtf8(e.what());
-        return Destination::unknown();
+                             << QString::fromStdString(error);
     }
+    return destination;
 }
 
 }  // namespace tovrel

@@ -97,6 +97,9 @@ TEST_F(DestinationResolverTest, LookupFailuresThrowAndLeaveTheReaderUsable) {
     for (const char* address : {"ff02::fb%en0", "not an address", "2.2.2.2"}) {
         SCOPED_TRACE(address);
         EXPECT_THROW(m_resolver.resolve(address), FormatError);
+        std::string error;
+        EXPECT_EQ(m_resolver.resolveOrUnknown(address, &error), Destination::unknown());
+        EXPECT_FALSE(error.empty());
         EXPECT_EQ(m_resolver.resolve("8.8.8.8").operatorName, "Google");
     }
 }

@@ -46,6 +46,10 @@ inline void writeLiveDatabase(const std::string& path) {
     writer.insert("100.64.0.0/10", liveRecord("JP", "AS64502", nullptr));
     writer.insert("61.0.0.0/8", liveRecord("CN", "AS4134", "Chinanet"));
     writer.insert("2001:db8::/32", liveRecord("DE", "AS3320", "Deutsche Telekom AG"));
+    // The servers of the recorded nettop snapshots.
+    writer.insert("142.250.0.0/15", liveRecord("US", "AS15169", "Google LLC", "google.com"));
+    writer.insert("2a00:1450::/32", liveRecord("IE", "AS15169", "Google LLC", "google.com"));
+    writer.insert("17.0.0.0/8", liveRecord("US", "AS714", "Apple Inc."));
     writer.insert("1.1.1.0/24", MmdbMap{{"country", "Nowhere"}});
     writer.insert("9.9.9.0/24", MmdbValue("not a map"));
     writer.insert("2.2.2.0/24", MmdbMap{{"country_code", MmdbValue(int64_t{5})}});
