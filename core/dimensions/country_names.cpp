@@ -268,9 +268,7 @@ constexpr auto kNames = [] {
 
 }  // namespace
 
-std::span<const CountryNameEntry> countryNameTable() {
-    return kNames;
-}
+std::span<const CountryNameEntry> countryNameTable() { return kNames; }
 
 std::string countryName(std::optional<std::string_view> code) {
     if (!code) {

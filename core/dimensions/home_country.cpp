@@ -10,6 +10,7 @@ constexpr std::string_view kFallbackCountry = "DE";
 // Bounds the walk along chained links; a loop of links ends here too.
 constexpr int kMaxLinkHops = 16;
 
+// clang-format off
 constexpr std::array<TimeZoneEntry, 99> kZones{{
     {"Europe/Amsterdam", "NL"},
     {"Europe/Andorra", "AD"},
@@ -111,6 +112,7 @@ constexpr std::array<TimeZoneEntry, 99> kZones{{
     {"Australia/Perth", "AU"},
     {"Pacific/Auckland", "NZ"},
 }};
+// clang-format on
 
 std::string_view lastPart(std::string_view name) {
     const auto slash = name.rfind('/');
@@ -129,9 +131,7 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-std::span<const TimeZoneEntry> timeZoneTable() {
-    return kZones;
-}
+std::span<const TimeZoneEntry> timeZoneTable() { return kZones; }
 
 std::string homeCountryFromTimeZone(std::optional<std::string_view> zone) {
     if (!zone || zone->empty()) {

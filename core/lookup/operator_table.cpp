@@ -73,9 +73,8 @@ Operator readEntry(const Json& entry, size_t position,
         }
     }
     if (const auto suffixes = entry.find("hostnameSuffixes"); suffixes != entry.end()) {
-        if (!suffixes->is_array() ||
-            !std::all_of(suffixes->begin(), suffixes->end(),
-                         [](const Json& s) { return s.is_string(); })) {
+        if (!suffixes->is_array() || !std::all_of(suffixes->begin(), suffixes->end(),
+                                                  [](const Json& s) { return s.is_string(); })) {
             throw FormatError(named + " has hostnameSuffixes that are not a list of texts");
         }
         for (const Json& suffix : *suffixes) {

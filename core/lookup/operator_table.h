@@ -16,7 +16,7 @@ namespace tovrel {
 // whose subsidiary it is. An immutable value once parsed; the pointers it hands out point into
 // the table and stay valid as long as the table does.
 class OperatorTable {
-public:
+  public:
     struct HostnameMatch {
         const Operator* op = nullptr;
         std::string suffix;
@@ -38,7 +38,7 @@ public:
     // jurisdiction of everything below it.
     const Operator& resolveParent(const Operator& op) const;
 
-private:
+  private:
     OperatorTable() = default;
 
     std::vector<Operator> m_operators;

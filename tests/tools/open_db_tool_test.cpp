@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "core/mmdb/mmdb_reader.h"
 
@@ -13,13 +13,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path) << text;
-}
+void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
 
 // Runs build_open_db on small CSV files in the open data's layout and reads the result back.
 class OpenDbTool : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_dir = fs::temp_directory_path() / ("tovrel_open_db_" + std::to_string(::getpid()));
         fs::remove_all(m_dir);
@@ -42,11 +40,10 @@ protected:
         writeFile(m_dir / "asn" / "asn-ipv6.csv",
                   "2001:db8:8000::,2001:db8:ffff:ffff:ffff:ffff:ffff:ffff,64502,V6 Net\n");
         m_output = m_dir / "out.mmdb";
-        const std::string command = std::string(TOVREL_BUILD_OPEN_DB) + " --country-dir '" +
-                                    (m_dir / "country").string() + "' --asn-dir '" +
-                                    (m_dir / "asn").string() +
-                                    "' --description 'Test sources' --output '" +
-                                    m_output.string() + "' >/dev/null 2>&1";
+        const std::string command =
+            std::string(TOVREL_BUILD_OPEN_DB) + " --country-dir '" + (m_dir / "country").string() +
+            "' --asn-dir '" + (m_dir / "asn").string() +
+            "' --description 'Test sources' --output '" + m_output.string() + "' >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
     void TearDown() override { fs::remove_all(m_dir); }

@@ -102,7 +102,8 @@ std::vector<Range> withoutOverlaps(std::vector<Range> ranges) {
             const Range covered = it->second;
             it = painted.erase(it);
             if (covered.first < range.first) {
-                painted.emplace(covered.first, Range{covered.first, range.first - 1, covered.value});
+                painted.emplace(covered.first,
+                                Range{covered.first, range.first - 1, covered.value});
             }
             if (covered.last > range.last) {
                 painted.emplace(range.last + 1, Range{range.last + 1, covered.last, covered.value});
@@ -135,8 +136,8 @@ RangeList readRanges(const std::string& path, bool v6, size_t valueFields, MakeV
             continue;
         }
         const auto fields = splitCsv(line);
-        const auto first = fields.size() == 2 + valueFields ? parseAddress(fields[0], v6)
-                                                            : std::nullopt;
+        const auto first =
+            fields.size() == 2 + valueFields ? parseAddress(fields[0], v6) : std::nullopt;
         const auto last = first ? parseAddress(fields[1], v6) : std::nullopt;
         const auto value = last && *first <= *last ? makeValue(fields) : std::nullopt;
         if (!value) {
@@ -278,10 +279,9 @@ MmdbValue recordFor(const Segment& segment, const RangeList& countries, const Ra
 
 std::optional<std::string> countryValue(const std::vector<std::string>& fields) {
     const std::string& code = fields[2];
-    const bool upperPair =
-        code.size() == 2 && std::all_of(code.begin(), code.end(), [](char c) {
-            return c >= 'A' && c <= 'Z';
-        });
+    const bool upperPair = code.size() == 2 && std::all_of(code.begin(), code.end(), [](char c) {
+                               return c >= 'A' && c <= 'Z';
+                           });
     return upperPair ? std::optional<std::string>(code) : std::nullopt;
 }
 
@@ -337,9 +337,8 @@ int run(int argc, char** argv) {
     size_t records = 0;
     for (const bool v6 : {false, true}) {
         const std::string family = v6 ? "ipv6" : "ipv4";
-        const RangeList countries =
-            readRanges(options.countryDir + "/geo-whois-asn-country-" + family + ".csv", v6, 1,
-                       countryValue);
+        const RangeList countries = readRanges(
+            options.countryDir + "/geo-whois-asn-country-" + family + ".csv", v6, 1, countryValue);
         const RangeList asns =
             readRanges(options.asnDir + "/asn-" + family + ".csv", v6, 2, asnValue);
         const Address maxAddress = v6 ? ~Address{0} : Address{0xFFFFFFFFu};

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 namespace tovrel {
 namespace {
@@ -55,7 +55,7 @@ TEST(HomeCountry, FromTimeZone) {
 }
 
 class SystemTimeZone : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_dir = fs::temp_directory_path() /
                 ("tovrel_tz_" + std::to_string(::getpid()) + "_" +
@@ -104,8 +104,8 @@ TEST_F(SystemTimeZone, FallsBackWithoutAUsableLink) {
     fs::create_symlink(loopB, loopA);
     fs::create_symlink(loopA, loopB);
 
-    for (const fs::path& path : {m_dir / "missing", plain, link("elsewhere", "/etc/passwd"),
-                                 loopA}) {
+    for (const fs::path& path :
+         {m_dir / "missing", plain, link("elsewhere", "/etc/passwd"), loopA}) {
         SCOPED_TRACE(path.string());
         EXPECT_EQ(systemTimeZone(path), std::nullopt);
         EXPECT_EQ(systemHomeCountry(path), "DE");

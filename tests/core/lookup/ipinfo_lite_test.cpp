@@ -9,10 +9,10 @@ namespace tovrel {
 namespace {
 
 TEST(IpinfoLite, ReadsTheRecordKeys) {
-    const MmdbValue value = MmdbMap{
-        {"country_code", "US"}, {"country", "United States"}, {"continent_code", "NA"},
-        {"continent", "North America"}, {"asn", "AS15169"}, {"as_name", "Google LLC"},
-        {"as_domain", "google.com"}, {"extra", int64_t{7}}};
+    const MmdbValue value = MmdbMap{{"country_code", "US"},      {"country", "United States"},
+                                    {"continent_code", "NA"},    {"continent", "North America"},
+                                    {"asn", "AS15169"},          {"as_name", "Google LLC"},
+                                    {"as_domain", "google.com"}, {"extra", int64_t{7}}};
     const auto record = IpinfoLite::from(value);
     ASSERT_TRUE(record);
     EXPECT_EQ(*record, (IpinfoLite{"US", "AS15169", "Google LLC", "google.com"}));
@@ -32,8 +32,8 @@ TEST(IpinfoLite, NonMapGivesNoRecord) {
 }
 
 TEST(IpinfoLite, RejectsNonTextInAnyOfTheSevenKeys) {
-    for (const char* key :
-         {"country_code", "country", "continent_code", "continent", "asn", "as_name", "as_domain"}) {
+    for (const char* key : {"country_code", "country", "continent_code", "continent", "asn",
+                            "as_name", "as_domain"}) {
         SCOPED_TRACE(key);
         const MmdbValue value = MmdbMap{{"country_code", "FR"}, {key, int64_t{15169}}};
         EXPECT_THROW(IpinfoLite::from(value), FormatError);

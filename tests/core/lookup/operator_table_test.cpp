@@ -18,8 +18,9 @@ TEST(OperatorTable, ReadsEntries) {
          "hostnameSuffixes": ["GoogleUserContent.com"], "hqCountry": "US", "hosting": true},
         {"id": 3, "name": "Quiet", "hqCountry": "NL", "parentId": null, "hosting": null})"));
     ASSERT_EQ(t.operators().size(), 3u);
-    EXPECT_EQ(t.operators()[1], (Operator{2, "Google Cloud", {15169, 396982},
-                                          {"googleusercontent.com"}, 1, "US", true}));
+    EXPECT_EQ(
+        t.operators()[1],
+        (Operator{2, "Google Cloud", {15169, 396982}, {"googleusercontent.com"}, 1, "US", true}));
     EXPECT_EQ(t.operators()[2], (Operator{3, "Quiet", {}, {}, std::nullopt, "NL", false}));
     EXPECT_EQ(t.byAsn(396982), &t.operators()[1]);
     EXPECT_EQ(t.byAsn(1), nullptr);
