@@ -40,6 +40,7 @@ namespace {
 
 constexpr int kSaveEveryMs = 60'000;
 constexpr int kToolbarHeight = 52;
+constexpr int kInitialiseFallbackMs = 250;
 
 TrafficList emptyList() { return std::make_shared<const std::vector<AppTraffic>>(); }
 
@@ -65,7 +66,7 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
     // The window's own focus node: takes focus when it opens, skipped by Tab.
     setFocusPolicy(Qt::ClickFocus);
     buildLayout();
-    initialise();
+    rebuild();
 }
 
 void MainWindow::buildLayout() {
@@ -114,6 +115,12 @@ void MainWindow::buildLayout() {
     connect(quit, &QShortcut::activated, this, &MainWindow::requestExit);
 }
 
+void MainWindow::initialiseOnce() {
+    if (m_initialised) return;
+    m_initialised = true;
+    initialise();
+}
+
 void MainWindow::initialise() {
     // The country shapes, the map controller and the filter control join this order where
     // they belong once those subsystems exist.
@@ -148,6 +155,7 @@ void MainWindow::initialise() {
     if (m_store) m_history.restore(m_store->load(), now());
 
     refresh();
+    qCDebug(lcWindow) << "history loaded:" << m_onScreen->size() << "apps on screen";
 
     m_saveTimer.setInterval(kSaveEveryMs);
     connect(&m_saveTimer, &QTimer::timeout, this, &MainWindow::save);
@@ -360,11 +368,15 @@ void MainWindow::paintEvent(QPaintEvent*) {
     if (!m_painted) {
         m_painted = true;
         qCDebug(lcWindow) << "painted";
+        // Loading a month of history takes a while; the window is on screen first.
+        QTimer::singleShot(0, this, &MainWindow::initialiseOnce);
     }
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // A window that is shown but never exposed (another desktop) still starts.
+    QTimer::singleShot(kInitialiseFallbackMs, this, &MainWindow::initialiseOnce);
     setFocus(Qt::ActiveWindowFocusReason);
 }
 
@@ -378,7 +390,7 @@ MainWindow::~MainWindow() {
     disconnect(m_failureSubscription);
     if (m_feed) m_feed->stop();
     if (m_setup.appWindow) m_setup.appWindow->stopListening();
-    m_setup.settings->removeListener(m_settingsListener);
+    if (m_settingsListener != 0) m_setup.settings->removeListener(m_settingsListener);
 }
 
 }  // namespace tovrel

@@ -48,8 +48,8 @@ struct MainWindowSetup {
 // The application's only window: toolbar, banners, the middle area (sidebar, centre pane,
 // summary column) and the history strip, and the state behind them. It owns the live feed, the
 // traffic history and the history store for its whole life; it starts them in a fixed order
-// when it is created and releases them in a fixed order when it is destroyed. Panes that do not
-// exist yet show their background only.
+// right after its first paint and releases them in a fixed order when it is destroyed. Panes
+// that do not exist yet show their background only.
 class MainWindow : public QWidget {
     Q_OBJECT
 
@@ -85,6 +85,8 @@ protected:
 
 private:
     void buildLayout();
+    // Starts the subsystems, in their order, once: right after the first paint.
+    void initialiseOnce();
     void initialise();
     void start();
     void onFeedStarted();
@@ -135,6 +137,7 @@ private:
     std::string m_loggedMonitoring;
     std::optional<std::string> m_loggedNotice;
     bool m_painted = false;
+    bool m_initialised = false;
 };
 
 }  // namespace tovrel

@@ -1,0 +1,163 @@
+// tovrel-measure [--app PATH] [--idle-seconds N]
+//
+// Starts the application offscreen in a temporary home that holds a small IP database and a
+// busy month of synthetic history, and prints: the time from launch to the first painted
+// window, the CPU time (user + system) it uses while idle with the live feed running, and its
+// resident memory with the month loaded.
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include "app/history/history_store.h"
+#include "core/mmdb/mmdb_writer.h"
+#include "tools/measure/synthetic_month.h"
+
+namespace {
+
+struct CpuTimes {
+    double user = 0;
+    double system = 0;
+    double total() const { return user + system; }
+};
+
+CpuTimes cpuTimes(qint64 pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Fields after the parenthesised name: state is field 3, utime 14, stime 15.
+    std::istringstream rest(text.substr(text.rfind(')') + 2));
+    std::string field;
+    CpuTimes times;
+    const double ticks = static_cast<double>(::sysconf(_SC_CLK_TCK));
+    for (int i = 3; rest >> field; ++i) {
+        if (i == 14) times.user = std::stod(field) / ticks;
+        if (i == 15) {
+            times.system = std::stod(field) / ticks;
+            break;
+        }
+    }
+    return times;
+}
+
+long residentKb(qint64 pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+// Reads the app's standard error until a line contains `text`; false when `limitMs` passes.
+bool waitFor(QProcess& app, std::string& log, const std::string& text, int limitMs) {
+    QDeadlineTimer deadline(limitMs);
+    while (log.find(text) == std::string::npos) {
+        if (deadline.hasExpired() || app.state() == QProcess::NotRunning) return false;
+        app.waitForReadyRead(20);
+        log += app.readAllStandardError().toStdString();
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication core(argc, argv);
+    std::string appPath = QCoreApplication::applicationDirPath().toStdString() + "/../../app/tovrel";
+    int idleSeconds = 60;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--app") {
+            appPath = argv[i + 1];
+        } else if (option == "--idle-seconds") {
+            idleSeconds = std::stoi(argv[i + 1]);
+        } else {
+            std::cerr << "usage: tovrel-measure [--app PATH] [--idle-seconds N]\n";
+            return 2;
+        }
+    }
+
+    QTemporaryDir home;
+    const std::filesystem::path support =
+        std::filesystem::path(home.path().toStdString()) / ".local/share/Tovrel";
+    std::filesystem::create_directories(support);
+
+    tovrel::MmdbWriter writer({.ipVersion = 6, .recordSize = 28, .databaseType = "ipinfo_lite",
+                               .aliasIpv4 = true});
+    writer.insert("0.0.0.0/1", tovrel::MmdbMap{{"country_code", std::string("US")}});
+    writer.insert("128.0.0.0/1", tovrel::MmdbMap{{"country_code", std::string("DE")}});
+    writer.writeFile((support / "ipinfo_lite.mmdb").string());
+
+    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    {
+        auto store = tovrel::HistoryStore::open(support / "history.sqlite", now);
+        if (!store) return 1;
+        store->apply(tovrel::syntheticMonth(now));
+        store->close();
+    }
+
+    QProcess app;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_DATA_HOME", home.path() + "/.local/share");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_LOGGING_RULES", "tovrel.window.debug=true");
+    app.setProcessEnvironment(env);
+    app.setProgram(QString::fromStdString(appPath));
+
+    QElapsedTimer launch;
+    launch.start();
+    app.start();
+    std::string log;
+    if (!waitFor(app, log, "painted", 20000)) {
+        std::cerr << "tovrel-measure: the window was never painted\n" << log;
+        return 1;
+    }
+    const qint64 firstPaintMs = launch.elapsed();
+    if (!waitFor(app, log, "history loaded", 20000)) {
+        std::cerr << "tovrel-measure: the history was never loaded\n" << log;
+        return 1;
+    }
+    const qint64 historyMs = launch.elapsed();
+    if (!waitFor(app, log, "monitoring: this computer", 10000)) {
+        std::cerr << "tovrel-measure: the live feed did not start\n" << log;
+        return 1;
+    }
+
+    const qint64 pid = app.processId();
+    const CpuTimes before = cpuTimes(pid);
+    QThread::sleep(static_cast<unsigned long>(idleSeconds));
+    const CpuTimes after = cpuTimes(pid);
+    const long rssKb = residentKb(pid);
+    app.readAllStandardError();
+
+    ::kill(static_cast<pid_t>(pid), SIGTERM);
+    app.waitForFinished(10000);
+
+    const double perMinute = (after.total() - before.total()) * 60.0 / idleSeconds;
+    std::printf("first painted window: %lld ms (goal < 500 ms, a month of history)\n",
+                static_cast<long long>(firstPaintMs));
+    std::printf("month of history on screen: %lld ms after launch\n",
+                static_cast<long long>(historyMs));
+    std::printf("idle CPU: %.3f s per minute (user %.3f s, system %.3f s over %d s) = %.2f %% "
+                "of one core (goal < 1 %%)\n",
+                perMinute, after.user - before.user, after.system - before.system, idleSeconds,
+                perMinute / 60.0 * 100.0);
+    std::printf("resident memory: %.1f MB (goal < 150 MB)\n", static_cast<double>(rssKb) / 1024.0);
+    return 0;
+}
