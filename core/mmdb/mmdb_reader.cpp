@@ -35,9 +35,9 @@ public:
           // one decode may produce no more than about twice the file's worth of values and bytes.
           m_budget(2 * source.size() + 65536) {}
 
-    MmdbValue decode(uint64_t offset) {
+    void decode(uint64_t offset, MmdbValue& out) {
         uint64_t next = 0;
-        return decode(offset, 1, false, next);
+        decode(offset, 1, false, next, out);
     }
 
 private:
@@ -64,37 +64,34 @@ private:
 
     uint64_t remaining(uint64_t offset) const { return offset < m_end ? m_end - offset : 0; }
 
-    MmdbValue decode(uint64_t offset, int depth, bool viaPointer, uint64_t& next) {
-        const uint64_t start = offset;
-        if (depth > kMaxDepth) fail("data nested deeper than 512 levels" + at(start));
-        const uint8_t control = byte(offset++);
-        int type = control >> 5;
-        if (type == 1) {
-            // The format forbids a pointer to a pointer; following one would allow loops.
-            if (viaPointer) fail("pointer to a pointer" + at(start));
-            const int ss = (control >> 3) & 3;
-            const uint64_t vvv = control & 7u;
-            uint64_t pointer;
-            switch (ss) {
-                case 0:
-                    pointer = vvv << 8 | byte(offset);
-                    break;
-                case 1:
-                    pointer = (vvv << 16 | bigEndian(offset, 2)) + 2048;
-                    break;
-                case 2:
-                    pointer = (vvv << 24 | bigEndian(offset, 3)) + 526336;
-                    break;
-                default:
-                    pointer = bigEndian(offset, 4);
-                    break;
-            }
-            next = offset + static_cast<uint64_t>(ss) + 1;
-            uint64_t ignored = 0;
-            return decode(m_base + pointer, depth, true, ignored);
+    // Follows a pointer at offset (control byte already read) and returns its target.
+    uint64_t pointerTarget(uint8_t control, uint64_t offset, uint64_t& next) {
+        const int ss = (control >> 3) & 3;
+        const uint64_t vvv = control & 7u;
+        uint64_t pointer;
+        switch (ss) {
+            case 0:
+                pointer = vvv << 8 | byte(offset);
+                break;
+            case 1:
+                pointer = (vvv << 16 | bigEndian(offset, 2)) + 2048;
+                break;
+            case 2:
+                pointer = (vvv << 24 | bigEndian(offset, 3)) + 526336;
+                break;
+            default:
+                pointer = bigEndian(offset, 4);
+                break;
         }
+        next = offset + static_cast<uint64_t>(ss) + 1;
+        return m_base + pointer;
+    }
+
+    // Reads the type and size after the control byte; offset moves to the payload.
+    int typeAndSize(uint8_t control, uint64_t& offset, uint64_t& size) {
+        int type = control >> 5;
         if (type == 0) type = byte(offset++) + 7;
-        uint64_t size = control & 0x1Fu;
+        size = control & 0x1Fu;
         if (size == 29) {
             size = 29 + byte(offset);
             offset += 1;
@@ -105,7 +102,64 @@ private:
             size = 65821 + bigEndian(offset, 3);
             offset += 3;
         }
+        return type;
+    }
+
+    void readText(uint64_t start, uint64_t offset, uint64_t size, std::string& out) {
+        if (size > remaining(offset)) failPastEnd();
+        spend(size, start);
+        std::span<const uint8_t> page =
+            size ? m_source.bytesFrom(offset) : std::span<const uint8_t>();
+        if (page.size() >= size) {
+            // Most texts lie within one page: check and copy them from the cache directly.
+            std::string_view text(reinterpret_cast<const char*>(page.data()),
+                                  static_cast<size_t>(size));
+            if (!isValidUtf8(text)) fail("invalid UTF-8 text" + at(start));
+            out.assign(text);
+            return;
+        }
+        out.resize(static_cast<size_t>(size));
+        m_source.copyTo(offset, static_cast<size_t>(size), reinterpret_cast<uint8_t*>(out.data()));
+        if (!isValidUtf8(out)) fail("invalid UTF-8 text" + at(start));
+    }
+
+    // A map key: a text, directly or through one pointer.
+    std::string key(uint64_t offset, int depth, uint64_t& next) {
+        const uint64_t start = offset;
+        if (depth > kMaxDepth) fail("data nested deeper than 512 levels" + at(start));
+        uint8_t control = byte(offset++);
+        uint64_t target = start;
+        if (control >> 5 == 1) {
+            target = pointerTarget(control, offset, next);
+            offset = target;
+            control = byte(offset++);
+            if (control >> 5 == 1) fail("pointer to a pointer" + at(target));
+        }
+        uint64_t size = 0;
+        int type = typeAndSize(control, offset, size);
+        if (type != 2) fail("map key is not a text" + at(start));
+        spend(1, target);
+        std::string text;
+        readText(target, offset, size, text);
+        if (target == start) next = offset + size;
+        return text;
+    }
+
+    void decode(uint64_t offset, int depth, bool viaPointer, uint64_t& next, MmdbValue& out) {
+        const uint64_t start = offset;
+        if (depth > kMaxDepth) fail("data nested deeper than 512 levels" + at(start));
+        const uint8_t control = byte(offset++);
+        if (control >> 5 == 1) {
+            // The format forbids a pointer to a pointer; following one would allow loops.
+            if (viaPointer) fail("pointer to a pointer" + at(start));
+            uint64_t ignored = 0;
+            decode(pointerTarget(control, offset, next), depth, true, ignored, out);
+            return;
+        }
+        uint64_t size = 0;
+        const int type = typeAndSize(control, offset, size);
         spend(1, start);
+        MmdbValue::Storage& storage = out.storage();
 
         auto checkWidth = [&](uint64_t maxBytes, const char* name) {
             if (size > maxBytes) {
@@ -120,31 +174,26 @@ private:
         };
 
         switch (type) {
-            case 2: {
-                if (size > remaining(offset)) failPastEnd();
-                spend(size, start);
-                std::string text(static_cast<size_t>(size), '\0');
-                m_source.copyTo(offset, static_cast<size_t>(size),
-                                reinterpret_cast<uint8_t*>(text.data()));
-                if (!isValidUtf8(text)) fail("invalid UTF-8 text" + at(start));
+            case 2:
+                readText(start, offset, size, storage.emplace<std::string>());
                 next = offset + size;
-                return MmdbValue(std::move(text));
-            }
+                return;
             case 3: {
                 // The format fixes a double at 8 bytes; any other size desynchronises the stream.
                 if (size != 8) checkWidth(0, "double");
                 uint64_t bits = bigEndian(offset, 8);
                 double value;
                 std::memcpy(&value, &bits, sizeof value);
+                storage.emplace<double>(value);
                 next = offset + 8;
-                return MmdbValue(value);
+                return;
             }
-            case 4: {
+            case 4:
                 if (size > remaining(offset)) failPastEnd();
                 spend(size, start);
+                storage.emplace<MmdbBytes>(m_source.range(offset, static_cast<size_t>(size)));
                 next = offset + size;
-                return MmdbValue(m_source.range(offset, static_cast<size_t>(size)));
-            }
+                return;
             case 5:
             case 6:
             case 9: {
@@ -154,17 +203,21 @@ private:
                                        : "uint64");
                 uint64_t value = bigEndian(offset, size);
                 next = offset + size;
-                if (value > static_cast<uint64_t>(INT64_MAX)) return MmdbValue(MmdbBigUnsigned{0, value});
-                return MmdbValue(static_cast<int64_t>(value));
+                if (value > static_cast<uint64_t>(INT64_MAX)) {
+                    storage.emplace<MmdbBigUnsigned>(MmdbBigUnsigned{0, value});
+                } else {
+                    storage.emplace<int64_t>(static_cast<int64_t>(value));
+                }
+                return;
             }
             case 8: {
                 checkWidth(4, "int32");
                 uint64_t value = bigEndian(offset, size);
                 next = offset + size;
-                if (size == 4 && (value & 0x80000000u)) {
-                    return MmdbValue(static_cast<int64_t>(value) - (int64_t{1} << 32));
-                }
-                return MmdbValue(static_cast<int64_t>(value));
+                int64_t result = static_cast<int64_t>(value);
+                if (size == 4 && (value & 0x80000000u)) result -= int64_t{1} << 32;
+                storage.emplace<int64_t>(result);
+                return;
             }
             case 10: {
                 checkWidth(16, "uint128");
@@ -173,46 +226,45 @@ private:
                     value.high = value.high << 8 | value.low >> 56;
                     value.low = value.low << 8 | byte(offset + i);
                 }
+                storage.emplace<MmdbBigUnsigned>(value);
                 next = offset + size;
-                return MmdbValue(value);
+                return;
             }
             case 7: {
                 payloadFits(2, "map");
-                MmdbMap map;
+                MmdbMap& map = storage.emplace<MmdbMap>();
                 map.reserve(static_cast<size_t>(size));
                 uint64_t cursor = offset;
                 for (uint64_t i = 0; i < size; ++i) {
-                    uint64_t keyStart = cursor;
-                    MmdbValue key = decode(cursor, depth + 1, false, cursor);
-                    std::string* text = std::get_if<std::string>(&key.storage());
-                    if (!text) fail("map key is not a text" + at(keyStart));
-                    MmdbValue value = decode(cursor, depth + 1, false, cursor);
-                    map.append(std::move(*text), std::move(value));
+                    std::string name = key(cursor, depth + 1, cursor);
+                    decode(cursor, depth + 1, false, cursor, map.appendSlot(std::move(name)));
                 }
                 next = cursor;
-                return MmdbValue(std::move(map));
+                return;
             }
             case 11: {
                 payloadFits(1, "array");
-                MmdbList list;
+                MmdbList& list = storage.emplace<MmdbList>();
                 list.reserve(static_cast<size_t>(size));
                 uint64_t cursor = offset;
                 for (uint64_t i = 0; i < size; ++i) {
-                    list.push_back(decode(cursor, depth + 1, false, cursor));
+                    decode(cursor, depth + 1, false, cursor, list.emplace_back());
                 }
                 next = cursor;
-                return MmdbValue(std::move(list));
+                return;
             }
             case 14:
+                storage.emplace<bool>(size != 0);
                 next = offset;
-                return MmdbValue(size != 0);
+                return;
             case 15: {
                 if (size != 4) checkWidth(0, "float");
                 uint32_t bits = static_cast<uint32_t>(bigEndian(offset, 4));
                 float value;
                 std::memcpy(&value, &bits, sizeof value);
+                storage.emplace<double>(static_cast<double>(value));
                 next = offset + 4;
-                return MmdbValue(static_cast<double>(value));
+                return;
             }
             default:
                 fail("unknown data type " + std::to_string(type) + at(start));
@@ -261,7 +313,8 @@ MmdbReader::MmdbReader(PagedFileSource source) : m_source(std::move(source)) {
     }
     if (!found) fail("metadata marker not found");
 
-    MmdbValue metadata = Decoder(m_source, m_metadataStart, size).decode(m_metadataStart);
+    MmdbValue metadata;
+    Decoder(m_source, m_metadataStart, size).decode(m_metadataStart, metadata);
     if (!metadata.isMap()) fail("metadata is not a map");
     m_metadata = std::move(*std::get_if<MmdbMap>(&metadata.storage()));
 
@@ -367,7 +420,8 @@ std::optional<MmdbMatch> MmdbReader::lookupWithPrefix(const IpAddress& address) 
     if (offset >= m_source.size()) fail("data pointer past the end of the file");
 
     MmdbMatch match;
-    match.value = Decoder(m_source, m_dataSectionStart, m_metadataStart - sizeof kMarker).decode(offset);
+    Decoder(m_source, m_dataSectionStart, m_metadataStart - sizeof kMarker)
+        .decode(offset, match.value);
     // A network wider than ::/96 holds every IPv4 address: /0 in IPv4 terms.
     match.prefixLength = ipv4InIpv6 ? std::max(bitsUsed - 96, 0) : bitsUsed;
     return match;

@@ -45,6 +45,10 @@ void MmdbMap::append(std::string key, MmdbValue value) {
     m_entries.emplace_back(std::move(key), std::move(value));
 }
 
+MmdbValue& MmdbMap::appendSlot(std::string key) {
+    return m_entries.emplace_back(std::move(key), MmdbValue()).second;
+}
+
 const MmdbValue* MmdbValue::find(std::string_view key) const {
     const MmdbMap* map = asMap();
     return map ? map->find(key) : nullptr;

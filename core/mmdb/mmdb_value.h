@@ -38,6 +38,8 @@ public:
     void reserve(size_t n);
     // Appends without checking for the key; for decoders that keep a file's entries as they are.
     void append(std::string key, MmdbValue value);
+    // Appends the key with a default value and returns that value, to be filled in place.
+    MmdbValue& appendSlot(std::string key);
 
     size_t size() const;
     bool empty() const;

@@ -14,7 +14,12 @@ namespace {
 
 }  // namespace
 
-PagedFileSource::PagedFileSource(const std::string& path) {
+PagedFileSource::PagedFileSource() {
+    // Slots never move, so the recent-page entries may point at them.
+    m_slots.reserve(kCapacity);
+}
+
+PagedFileSource::PagedFileSource(const std::string& path) : PagedFileSource() {
     m_file = std::fopen(path.c_str(), "rb");
     if (!m_file) throw FormatError("cannot open " + path + ": " + std::strerror(errno));
     // Pages are read straight into the cache; a stdio buffer would only add a copy.
@@ -54,12 +59,12 @@ PagedFileSource& PagedFileSource::operator=(PagedFileSource&& other) noexcept {
     m_size = other.m_size;
     m_slotByPage = std::move(other.m_slotByPage);
     m_slots = std::move(other.m_slots);
-    m_newest = std::exchange(other.m_newest, -1);
-    m_oldest = std::exchange(other.m_oldest, -1);
+    m_clock = other.m_clock;
     m_pageReads = other.m_pageReads;
-    m_recentPage = std::exchange(other.m_recentPage, UINT64_MAX);
-    m_recentLength = std::exchange(other.m_recentLength, 0);
-    m_recentData = std::exchange(other.m_recentData, nullptr);
+    // The slots' storage moves with the vector, so the recent entries stay valid.
+    m_recent[0] = std::exchange(other.m_recent[0], Recent{});
+    m_recent[1] = std::exchange(other.m_recent[1], Recent{});
+    other.m_slots.reserve(kCapacity);
     return *this;
 }
 
@@ -73,54 +78,57 @@ void PagedFileSource::close() {
     m_memory.shrink_to_fit();
     m_slots.clear();
     std::fill(m_slotByPage.begin(), m_slotByPage.end(), int16_t{-1});
-    m_newest = m_oldest = -1;
-    m_recentPage = UINT64_MAX;
-    m_recentLength = 0;
-    m_recentData = nullptr;
+    forgetRecent();
 }
+
+void PagedFileSource::forgetRecent() { m_recent[0] = m_recent[1] = Recent{}; }
 
 const uint8_t* PagedFileSource::page(uint64_t index, uint64_t within) {
     if (!m_open) throw FormatError("the database is closed");
     if (index >= m_slotByPage.size()) failPastEnd();
     int32_t slot = m_slotByPage[index];
-    if (slot >= 0) {
-        if (slot != m_newest) {
-            unlink(slot);
-            pushNewest(slot);
-        }
-    } else {
+    if (slot < 0) {
         bool added = m_slots.size() < kCapacity;
         if (added) {
             slot = static_cast<int32_t>(m_slots.size());
             m_slots.emplace_back();
             m_slots.back().data = std::make_unique<uint8_t[]>(kPageSize);
         } else {
-            slot = m_oldest;
-            unlink(slot);
-            uint64_t evicted = m_slots[static_cast<size_t>(slot)].page;
-            if (m_slotByPage[evicted] == slot) m_slotByPage[evicted] = -1;
+            // A miss costs a read from the file; a scan of 256 slots is small beside it, and hits
+            // need only a counter update.
+            slot = 0;
+            for (int32_t i = 1; i < static_cast<int32_t>(m_slots.size()); ++i) {
+                if (m_slots[static_cast<size_t>(i)].lastUse <
+                    m_slots[static_cast<size_t>(slot)].lastUse) {
+                    slot = i;
+                }
+            }
+            Slot* reused = &m_slots[static_cast<size_t>(slot)];
+            if (m_slotByPage[reused->page] == slot) m_slotByPage[reused->page] = -1;
+            for (Recent& recent : m_recent) {
+                if (recent.slot == reused) recent = Recent{};
+            }
         }
         try {
             readPage(index, m_slots[static_cast<size_t>(slot)]);
         } catch (...) {
-            m_recentPage = UINT64_MAX;
             if (added) {
                 m_slots.pop_back();
             } else {
-                // Holds nothing now; keep it first in line for reuse.
                 m_slots[static_cast<size_t>(slot)].length = 0;
-                pushOldest(slot);
+                m_slots[static_cast<size_t>(slot)].lastUse = 0;  // first in line for reuse
             }
             throw;
         }
         m_slotByPage[index] = static_cast<int16_t>(slot);
-        pushNewest(slot);
     }
-    const Slot& current = m_slots[static_cast<size_t>(slot)];
-    m_recentPage = index;
-    m_recentLength = current.length;
-    m_recentData = current.data.get();
+    Slot& current = m_slots[static_cast<size_t>(slot)];
+    current.lastUse = ++m_clock;
     if (within >= current.length) failPastEnd();
+    if (m_recent[0].slot != &current) {
+        m_recent[1] = m_recent[0];
+        m_recent[0] = Recent{index, current.length, current.data.get(), &current};
+    }
     return current.data.get() + within;
 }
 
@@ -139,39 +147,6 @@ void PagedFileSource::readPage(uint64_t index, Slot& slot) {
     slot.page = index;
     slot.length = length;
     ++m_pageReads;
-}
-
-void PagedFileSource::unlink(int32_t slot) {
-    Slot& s = m_slots[static_cast<size_t>(slot)];
-    if (s.newer >= 0) {
-        m_slots[static_cast<size_t>(s.newer)].older = s.older;
-    } else {
-        m_newest = s.older;
-    }
-    if (s.older >= 0) {
-        m_slots[static_cast<size_t>(s.older)].newer = s.newer;
-    } else {
-        m_oldest = s.newer;
-    }
-    s.newer = s.older = -1;
-}
-
-void PagedFileSource::pushNewest(int32_t slot) {
-    Slot& s = m_slots[static_cast<size_t>(slot)];
-    s.older = m_newest;
-    s.newer = -1;
-    if (m_newest >= 0) m_slots[static_cast<size_t>(m_newest)].newer = slot;
-    m_newest = slot;
-    if (m_oldest < 0) m_oldest = slot;
-}
-
-void PagedFileSource::pushOldest(int32_t slot) {
-    Slot& s = m_slots[static_cast<size_t>(slot)];
-    s.newer = m_oldest;
-    s.older = -1;
-    if (m_oldest >= 0) m_slots[static_cast<size_t>(m_oldest)].older = slot;
-    m_oldest = slot;
-    if (m_newest < 0) m_newest = slot;
 }
 
 void PagedFileSource::copyTo(uint64_t offset, size_t length, uint8_t* out) {

@@ -30,23 +30,13 @@ public:
 
     uint64_t size() const { return m_size; }
 
-    uint8_t byteAt(uint64_t offset) {
-        uint64_t index = offset / kPageSize;
-        uint64_t within = offset % kPageSize;
-        if (index == m_recentPage && within < m_recentLength) return m_recentData[within];
-        return page(index, within)[0];
-    }
+    uint8_t byteAt(uint64_t offset) { return *at(offset / kPageSize, offset % kPageSize); }
 
     // The cached bytes from offset to the end of its page, without copying. Valid until the
     // next call on this source.
     std::span<const uint8_t> bytesFrom(uint64_t offset) {
-        uint64_t index = offset / kPageSize;
-        uint64_t within = offset % kPageSize;
-        if (index == m_recentPage && within < m_recentLength) {
-            return {m_recentData + within, static_cast<size_t>(m_recentLength - within)};
-        }
-        const uint8_t* data = page(index, within);
-        return {data, static_cast<size_t>(m_recentLength - within)};
+        const uint8_t* data = at(offset / kPageSize, offset % kPageSize);
+        return {data, static_cast<size_t>(m_recent[0].length - offset % kPageSize)};
     }
 
     // length bytes from consecutive pages.
@@ -65,18 +55,37 @@ private:
         std::unique_ptr<uint8_t[]> data;
         uint64_t page = 0;
         uint64_t length = 0;
-        int32_t newer = -1;  // towards the most recently used end
-        int32_t older = -1;
+        uint64_t lastUse = 0;  // m_clock at the last access; the smallest is dropped first
     };
 
-    PagedFileSource() = default;
+    // The two most recently used pages, checked before the cache index: a decode alternates
+    // between a record's page and the page of the keys its pointers share.
+    struct Recent {
+        uint64_t page = UINT64_MAX;
+        uint64_t length = 0;
+        const uint8_t* data = nullptr;
+        Slot* slot = nullptr;
+    };
+
+    PagedFileSource();
+
+    const uint8_t* at(uint64_t index, uint64_t within) {
+        if (index == m_recent[0].page && within < m_recent[0].length) {
+            return m_recent[0].data + within;
+        }
+        if (index == m_recent[1].page && within < m_recent[1].length) {
+            // The most recent page always holds the highest clock value, so LRU order stays exact.
+            std::swap(m_recent[0], m_recent[1]);
+            m_recent[0].slot->lastUse = ++m_clock;
+            return m_recent[0].data + within;
+        }
+        return page(index, within);
+    }
+    void forgetRecent();
     // Makes the page the most recent one and returns the byte at within; fails when the page
     // holds no such byte.
     const uint8_t* page(uint64_t index, uint64_t within);
     void readPage(uint64_t index, Slot& slot);
-    void unlink(int32_t slot);
-    void pushNewest(int32_t slot);
-    void pushOldest(int32_t slot);
 
     std::FILE* m_file = nullptr;
     std::vector<uint8_t> m_memory;
@@ -86,14 +95,10 @@ private:
 
     std::vector<int16_t> m_slotByPage;  // -1 when not cached
     std::vector<Slot> m_slots;
-    int32_t m_newest = -1;
-    int32_t m_oldest = -1;
+    uint64_t m_clock = 0;
     uint64_t m_pageReads = 0;
 
-    // The most recently used page, checked before the cache index.
-    uint64_t m_recentPage = UINT64_MAX;
-    uint64_t m_recentLength = 0;
-    const uint8_t* m_recentData = nullptr;
+    Recent m_recent[2];
 };
 
 }  // namespace tovrel

@@ -1,6 +1,7 @@
 #include "core/mmdb/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace tovrel {
 
@@ -8,6 +9,14 @@ bool isValidUtf8(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const unsigned char* end = p + text.size();
     while (p < end) {
+        // Texts are mostly ASCII: skip eight bytes at a time while no high bit is set.
+        while (end - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if (word & 0x8080808080808080ull) break;
+            p += 8;
+        }
+        if (p == end) break;
         unsigned char c = *p;
         if (c < 0x80) {
             ++p;
