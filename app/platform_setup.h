@@ -18,6 +18,7 @@ public:
     explicit PlatformSetup(const std::filesystem::path& executableDir);
     ~PlatformSetup();
 
+    const Paths& paths() const { return *m_paths; }
     std::filesystem::path settingsFile() const;
     MainWindowSetup windowSetup(SettingsStore& settings) const;
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QTimer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/live/flow_counters.h"
+#include "app/live/flow_source.h"
+
+namespace tovrel {
+
+// A flow source that plays recorded nettop outputs instead of running nettop: the first
+// snapshot primes the counters, each later one becomes one list of flows, one per event-loop
+// turn. `remaining` counts the snapshots not yet played, for the caller to wait on.
+class ReplaySource : public FlowSource {
+    Q_OBJECT
+
+public:
+    ReplaySource(std::vector<std::string> snapshots, std::shared_ptr<size_t> remaining,
+                 QObject* parent = nullptr);
+
+    void start() override;
+    void stop() override;
+    QString description() const override;
+
+    // Snapshots separated by blank lines, as tovrel-replay reads them.
+    static std::vector<std::string> splitSnapshots(const std::string& text);
+
+private:
+    void playNext();
+
+    std::vector<std::string> m_snapshots;
+    std::shared_ptr<size_t> m_remaining;
+    size_t m_next = 0;
+    FlowCounters m_counters;
+    QTimer m_timer;
+    bool m_stopped = false;
+};
+
+}  // namespace tovrel

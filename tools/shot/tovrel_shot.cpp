@@ -1,0 +1,168 @@
+// tovrel-shot OUT.png [--size WxH] [--theme light|dark] [--replay FILE]
+//
+// Renders the main window offscreen, for documentation and visual review. With --replay, the
+// recorded nettop snapshots in FILE (separated by blank lines) are played through the live feed
+// first, located with the IP database that the app itself would use. Nothing of the user's is
+// touched: settings and history live in a temporary folder.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "app/live/find_mmdb.h"
+#include "app/platform/paths.h"
+#include "app/platform_setup.h"
+#include "app/settings/support_files.h"
+#include "app/tovrel_app.h"
+#include "app/ui/main_window.h"
+#include "assets/assets.h"
+#include "tools/shot/replay_source.h"
+
+namespace {
+
+struct Options {
+    std::string out;
+    int width = 1440;
+    int height = 900;
+    tovrel::ThemeMode theme = tovrel::ThemeMode::light;
+    std::string replay;
+};
+
+int usage() {
+    std::cerr << "usage: tovrel-shot OUT.png [--size WxH] [--theme light|dark] [--replay FILE]\n";
+    return 2;
+}
+
+std::optional<Options> parse(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--size" && hasValue) {
+            const std::string size = argv[++i];
+            const auto x = size.find('x');
+            if (x == std::string::npos) return std::nullopt;
+            try {
+                options.width = std::stoi(size.substr(0, x));
+                options.height = std::stoi(size.substr(x + 1));
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+            if (options.width < 320 || options.height < 240 || options.width > 8000 ||
+                options.height > 8000) {
+                return std::nullopt;
+            }
+        } else if (arg == "--theme" && hasValue) {
+            const std::string theme = argv[++i];
+            if (theme == "light") {
+                options.theme = tovrel::ThemeMode::light;
+            } else if (theme == "dark") {
+                options.theme = tovrel::ThemeMode::dark;
+            } else {
+                return std::nullopt;
+            }
+        } else if (arg == "--replay" && hasValue) {
+            options.replay = argv[++i];
+        } else if (options.out.empty() && !arg.starts_with("--")) {
+            options.out = arg;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (options.out.empty()) return std::nullopt;
+    return options;
+}
+
+// The support folder of the shot: temporary, with the database of the running system's app.
+class ShotPaths : public tovrel::Paths {
+public:
+    ShotPaths(std::filesystem::path dir, std::optional<std::filesystem::path> database)
+        : m_dir(std::move(dir)), m_database(std::move(database)) {}
+    std::filesystem::path supportDir() const override { return m_dir; }
+    std::vector<std::filesystem::path> mmdbCandidates() const override {
+        if (m_database) return {*m_database};
+        return {};
+    }
+
+private:
+    std::filesystem::path m_dir;
+    std::optional<std::filesystem::path> m_database;
+};
+
+// Runs the event loop until `done` holds or `limitMs` passes.
+template <typename Done>
+void runUntil(Done done, int limitMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    tovrel::initAssets();
+
+    const std::optional<Options> options = parse(argc, argv);
+    if (!options) return usage();
+
+    std::vector<std::string> snapshots;
+    if (!options->replay.empty()) {
+        std::ifstream file(options->replay, std::ios::binary);
+        if (!file) {
+            std::cerr << "tovrel-shot: cannot read " << options->replay << "\n";
+            return 1;
+        }
+        std::ostringstream text;
+        text << file.rdbuf();
+        snapshots = tovrel::ReplaySource::splitSnapshots(text.str());
+    }
+
+    const tovrel::PlatformSetup platform(QCoreApplication::applicationDirPath().toStdString());
+    std::optional<std::filesystem::path> database;
+    try {
+        database = tovrel::findMmdb(platform.paths().mmdbCandidates());
+    } catch (const std::exception&) {
+    }
+    if (!snapshots.empty() && !database) {
+        std::cerr << "tovrel-shot: no ipinfo_lite.mmdb found to locate the replayed traffic; "
+                     "scripts/run builds one\n";
+        return 1;
+    }
+
+    QTemporaryDir support;
+    const ShotPaths paths(support.path().toStdString(), database);
+    tovrel::SettingsStore settings(tovrel::SupportFiles(paths).settingsFile(),
+                                   tovrel::Settings{}.copyWith({.themeMode = options->theme}));
+
+    tovrel::MainWindowSetup setup = platform.windowSetup(settings);
+    setup.paths = &paths;
+    auto remaining = std::make_shared<size_t>(snapshots.size());
+    setup.makeFlowSource = [snapshots, remaining] {
+        return std::make_unique<tovrel::ReplaySource>(snapshots, remaining);
+    };
+
+    tovrel::TovrelApp app(settings, std::move(setup));
+    tovrel::MainWindow& window = app.window();
+    window.resize(options->width, options->height);
+    window.show();
+    runUntil([&] { return !window.starting() && *remaining == 0; }, 20000);
+    // Let the last rebuild and any animation settle.
+    runUntil([] { return false; }, 400);
+
+    if (!window.grab().save(QString::fromStdString(options->out), "PNG")) {
+        std::cerr << "tovrel-shot: cannot write " << options->out << "\n";
+        return 1;
+    }
+    return 0;
+}
