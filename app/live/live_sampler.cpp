@@ -21,6 +21,9 @@ void add(ByteCounts& into, const ByteCounts& bytes) {
     into.received = add(into.received, bytes.received);
 }
 
+constexpr uint64_t kNoEntry = UINT64_MAX;
+constexpr uint32_t kNoPosition = UINT32_MAX;
+
 }  // namespace
 
 LiveSampler::LiveSampler(Resolve resolve) : m_resolve(std::move(resolve)) {}
@@ -33,19 +36,41 @@ const LiveSampler::Address& LiveSampler::address(const std::string& remote) {
     return m_addresses.emplace(remote, Address{std::move(destination), interned}).first->second;
 }
 
+uint32_t& LiveSampler::entryPosition(uint64_t key) {
+    // The table holds at least twice as many slots as the sample has flows.
+    const size_t mask = m_entryKeys.size() - 1;
+    size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+    while (m_entryKeys[slot] != key) {
+        if (m_entryKeys[slot] == kNoEntry) {
+            m_entryKeys[slot] = key;
+            m_entryPositions[slot] = kNoPosition;
+            break;
+        }
+        slot = (slot + 1) & mask;
+    }
+    return m_entryPositions[slot];
+}
+
 LiveSampler::DestinationIndex LiveSampler::intern(const Destination& destination) {
     TrafficDestination key = TrafficDestination::from(destination);
     auto it = m_destinationIndex.find(key);
     if (it != m_destinationIndex.end()) return it->second;
     const auto index = static_cast<DestinationIndex>(m_destinations.size());
-    Interned& interned = m_destinations.emplace_back();
-    interned.destination = key;
-    const JurisdictionClass cls = jurisdictionClassOf(interned.destination);
+    Interned interned;
+    const JurisdictionClass cls = jurisdictionClassOf(key);
     interned.local = cls == JurisdictionClass::local;
     interned.home = cls == JurisdictionClass::eea;
     if (cls == JurisdictionClass::us || cls == JurisdictionClass::other) {
-        interned.abroad = &*interned.destination.operatorCc;
+        auto [country, added] = m_countryIndex.emplace(
+            *key.operatorCc, static_cast<CountryIndex>(m_countries.size()));
+        if (added) {
+            m_countries.push_back(*key.operatorCc);
+            m_countryBytes.push_back(0);
+        }
+        interned.abroad = country->second;
     }
+    interned.destination = key;
+    m_destinations.push_back(std::move(interned));
     m_destinationIndex.emplace(std::move(key), index);
     m_scratch.push_back(-1);
     return index;
@@ -64,7 +89,10 @@ std::optional<std::string> LiveSampler::countryOf(const std::string& remote) {
 TrafficList LiveSampler::sample(const LiveFlows& flows) {
     m_clockMs += 1000;
     m_sampleApps.clear();
-    m_sampleEntries.clear();
+    size_t capacity = 64;
+    while (capacity < 2 * flows.size()) capacity *= 2;
+    m_entryKeys.assign(capacity, kNoEntry);
+    m_entryPositions.resize(capacity);
 
     for (const LiveFlow& flow : flows) {
         auto byProcess = m_appByProcess.find(flow.processName);
@@ -88,15 +116,21 @@ TrafficList LiveSampler::sample(const LiveFlows& flows) {
         if (!app.inSample) {
             app.inSample = true;
             app.samplePids.clear();
-            app.current = Sample{};
+            if (!m_spareSamples.empty()) {
+                app.current = std::move(m_spareSamples.back());
+                m_spareSamples.pop_back();
+            }
             m_sampleApps.push_back(appIndex);
         }
 
         const DestinationIndex destination = address(flow.remote).interned;
         const uint64_t entryKey = uint64_t(appIndex) << 32 | destination;
-        auto [entry, added] = m_sampleEntries.emplace(entryKey, app.current.entries.size());
-        if (added) app.current.entries.push_back({destination, {}});
-        add(app.current.entries[entry->second].bytes, {flow.sent, flow.received});
+        uint32_t& position = entryPosition(entryKey);
+        if (position == kNoPosition) {
+            position = static_cast<uint32_t>(app.current.entries.size());
+            app.current.entries.push_back({destination, {}});
+        }
+        add(app.current.entries[position].bytes, {flow.sent, flow.received});
 
         app.samplePids.insert(flow.pid);
         if (flow.sent >= 1 || flow.received >= 1) app.lastEventMs = m_clockMs;
@@ -104,21 +138,29 @@ TrafficList LiveSampler::sample(const LiveFlows& flows) {
 
     for (size_t index : m_sampleApps) {
         App& app = m_apps[index];
-        app.app.pids = app.samplePids;
-        std::vector<std::pair<DestinationIndex, int64_t>> sentTo;
-        std::vector<std::pair<DestinationIndex, int64_t>> receivedFrom;
+        app.app.pids = std::move(app.samplePids);
+        bool sent = false;
+        bool received = false;
         for (const Entry& e : app.current.entries) {
             if (m_destinations[e.destination].local) continue;
-            if (e.bytes.sent > 0) sentTo.emplace_back(e.destination, e.bytes.sent);
-            if (e.bytes.received > 0) receivedFrom.emplace_back(e.destination, e.bytes.received);
+            sent = sent || e.bytes.sent > 0;
+            received = received || e.bytes.received > 0;
         }
-        if (!sentTo.empty()) {
-            app.latestSendTo = std::move(sentTo);
+        if (sent) {
+            app.latestSendTo.clear();
             app.latestSendMs = m_clockMs;
         }
-        if (!receivedFrom.empty()) {
-            app.latestReceiveFrom = std::move(receivedFrom);
+        if (received) {
+            app.latestReceiveFrom.clear();
             app.latestReceiveMs = m_clockMs;
+        }
+        for (const Entry& e : app.current.entries) {
+            const Interned& d = m_destinations[e.destination];
+            if (d.local) continue;
+            if (sent && e.bytes.sent > 0) app.latestSendTo.emplace(d.destination, e.bytes.sent);
+            if (received && e.bytes.received > 0) {
+                app.latestReceiveFrom.emplace(d.destination, e.bytes.received);
+            }
         }
     }
 
@@ -129,10 +171,21 @@ TrafficList LiveSampler::sample(const LiveFlows& flows) {
         app.current = Sample{};
         measure(sample);
         app.history.push_back(std::move(sample));
-        if (app.history.size() > kBarSamples) app.history.pop_front();
+        if (app.history.size() > kBarSamples) {
+            Sample& dropped = app.history.front();
+            if (dropped.entries.capacity() > 0) {
+                dropped.entries.clear();
+                dropped.abroad.clear();
+                dropped.sent = dropped.received = dropped.home = dropped.external = 0;
+                m_spareSamples.push_back(std::move(dropped));
+            }
+            app.history.pop_front();
+        }
     }
+    // Records are built in place: moving one would reallocate its maps.
+    list->reserve(m_apps.size());
     for (const App& app : m_apps) {
-        if (auto traffic = record(app)) list->push_back(std::move(*traffic));
+        if (!record(app, list->emplace_back())) list->pop_back();
     }
     return list;
 }
@@ -149,17 +202,18 @@ void LiveSampler::measure(Sample& sample) const {
         } else {
             sample.external = add(sample.external, total);
         }
-        if (d.abroad) sample.abroad.emplace_back(d.abroad, total);
+        if (d.abroad >= 0) sample.abroad.emplace_back(d.abroad, total);
     }
 }
 
-std::optional<AppTraffic> LiveSampler::record(const App& app) {
+bool LiveSampler::record(const App& app, AppTraffic& traffic) {
     const size_t count = app.history.size();
     const size_t firstTotalled = count > kTotalsSamples ? count - kTotalsSamples : 0;
 
     // Sum per destination in first-appearance order; m_scratch maps a destination to its
     // position in `sums` and is reset before returning.
-    std::vector<Entry> sums;
+    std::vector<Entry>& sums = m_sums;
+    sums.clear();
     for (size_t i = firstTotalled; i < count; ++i) {
         for (const Entry& e : app.history[i].entries) {
             int32_t& position = m_scratch[e.destination];
@@ -170,13 +224,12 @@ std::optional<AppTraffic> LiveSampler::record(const App& app) {
             add(sums[size_t(position)].bytes, e.bytes);
         }
     }
-    AppTraffic traffic;
     for (const Entry& e : sums) {
         m_scratch[e.destination] = -1;
         traffic.sent = add(traffic.sent, e.bytes.sent);
         traffic.received = add(traffic.received, e.bytes.received);
     }
-    if (traffic.sent == 0 && traffic.received == 0) return std::nullopt;
+    if (traffic.sent == 0 && traffic.received == 0) return false;
 
     traffic.destinations.reserve(sums.size());
     for (const Entry& e : sums) {
@@ -198,23 +251,28 @@ std::optional<AppTraffic> LiveSampler::record(const App& app) {
         traffic.homeBars[slot] = add(traffic.homeBars[slot], s.home);
         traffic.externalBars[slot] = add(traffic.externalBars[slot], s.external);
         for (const auto& [country, bytes] : s.abroad) {
-            int64_t& into = traffic.abroadBars[slot][*country];
-            into = add(into, bytes);
+            if (m_countryBytes[size_t(country)] == 0) m_slotCountries.push_back(country);
+            m_countryBytes[size_t(country)] = add(m_countryBytes[size_t(country)], bytes);
+        }
+        // The slot is complete after its second sample, or after the newest.
+        if ((padding + i) % 2 == 1 || i + 1 == count) {
+            CountryBytes& countries = traffic.abroadBars[slot];
+            for (CountryIndex country : m_slotCountries) {
+                countries.emplace(m_countries[size_t(country)], m_countryBytes[size_t(country)]);
+                m_countryBytes[size_t(country)] = 0;
+            }
+            m_slotCountries.clear();
         }
     }
 
     traffic.app = app.app;
     traffic.lastEventMs = app.lastEventMs;
-    for (const auto& [destination, bytes] : app.latestSendTo) {
-        traffic.latestSendTo.emplace(m_destinations[destination].destination, bytes);
-    }
-    for (const auto& [destination, bytes] : app.latestReceiveFrom) {
-        traffic.latestReceiveFrom.emplace(m_destinations[destination].destination, bytes);
-    }
+    traffic.latestSendTo = app.latestSendTo;
+    traffic.latestReceiveFrom = app.latestReceiveFrom;
     traffic.latestSendMs = app.latestSendMs;
     traffic.latestReceiveMs = app.latestReceiveMs;
     traffic.rate = static_cast<double>(add(traffic.sent, traffic.received)) / 5.0;
-    return traffic;
+    return true;
 }
 
 }  // namespace tovrel

@@ -42,12 +42,14 @@ public:
 private:
     using DestinationIndex = uint32_t;
 
+    using CountryIndex = int32_t;
+
     // One interned destination with what the bars need of it, decided once.
     struct Interned {
         TrafficDestination destination;
         bool local = false;
-        bool home = false;                      // EEA operator
-        const std::string* abroad = nullptr;    // operator country outside the EEA
+        bool home = false;         // EEA operator
+        CountryIndex abroad = -1;  // operator country outside the EEA
     };
     struct Entry {
         DestinationIndex destination;
@@ -60,7 +62,7 @@ private:
         int64_t received = 0;
         int64_t home = 0;
         int64_t external = 0;
-        std::vector<std::pair<const std::string*, int64_t>> abroad;
+        std::vector<std::pair<CountryIndex, int64_t>> abroad;
     };
     struct App {
         TrafficApp app;
@@ -69,8 +71,9 @@ private:
         Sample current;
         bool inSample = false;
         int64_t lastEventMs = 0;
-        std::vector<std::pair<DestinationIndex, int64_t>> latestSendTo;
-        std::vector<std::pair<DestinationIndex, int64_t>> latestReceiveFrom;
+        // Built once per change and copied into every record: cheaper than rehashing.
+        DestinationSent latestSendTo;
+        DestinationSent latestReceiveFrom;
         int64_t latestSendMs = 0;
         int64_t latestReceiveMs = 0;
     };
@@ -80,22 +83,32 @@ private:
     };
 
     const Address& address(const std::string& remote);
+    uint32_t& entryPosition(uint64_t key);
     DestinationIndex intern(const Destination& destination);
     void measure(Sample& sample) const;
-    std::optional<AppTraffic> record(const App& app);
+    // Fills `traffic` for the app; false when the app moved nothing in the last five samples.
+    bool record(const App& app, AppTraffic& traffic);
 
     Resolve m_resolve;
     int64_t m_clockMs = 0;
     std::unordered_map<std::string, Address> m_addresses;
     std::unordered_map<TrafficDestination, DestinationIndex> m_destinationIndex;
-    std::deque<Interned> m_destinations;  // stable addresses for the abroad pointers
+    std::vector<Interned> m_destinations;
+    std::vector<std::string> m_countries;  // operator countries outside the EEA
+    std::unordered_map<std::string, CountryIndex> m_countryIndex;
     std::vector<App> m_apps;               // first-seen order
     std::unordered_map<std::string, size_t> m_appIndex;
     std::unordered_map<std::string, size_t> m_appByProcess;  // process name → app
     std::vector<size_t> m_sampleApps;  // apps with flows in the current sample
-    // (app << 32 | destination) → entry of the app's current sample.
-    std::unordered_map<uint64_t, size_t> m_sampleEntries;
-    std::vector<int32_t> m_scratch;  // per destination: position in a record being built
+    // (app << 32 | destination) → entry of the app's current sample: open addressing,
+    // emptied per sample, so that a flow costs no allocation.
+    std::vector<uint64_t> m_entryKeys;
+    std::vector<uint32_t> m_entryPositions;
+    std::vector<int32_t> m_scratch;  // per destination: position in m_sums
+    std::vector<Entry> m_sums;       // the record being built, per destination
+    std::vector<int64_t> m_countryBytes;        // per country: bytes of the slot being merged
+    std::vector<CountryIndex> m_slotCountries;  // countries of that slot, first seen first
+    std::vector<Sample> m_spareSamples;  // dropped samples whose storage is reused
 };
 
 }  // namespace tovrel
