@@ -29,10 +29,12 @@ function(tovrel_add_test name)
   if(ARG_QT)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
+  # The environment goes on the command line: gtest_discover_tests keeps only the first entry of
+  # a list given as the ENVIRONMENT property.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${env}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${env}")
+    DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 # tovrel_add_bench(NAME SOURCES a.cpp LIBS lib1 lib2)
