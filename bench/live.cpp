@@ -24,9 +24,9 @@ std::string snapshot(int round) {
             const int64_t out = int64_t{300} * n + 700 * round;
             text += (c % 3 == 0 ? "tcp6 2a02:8108::5." : "tcp4 192.168.1.20:") +
                     std::to_string(40000 + n) + "<->" +
-                    (c % 3 == 0 ? "2a00:1450:4001:" + std::to_string(n % 97) + "::200e."
-                                : std::to_string(20 + n % 200) + "." + std::to_string(n % 250) +
-                                      ".7.9:") +
+                    (c % 3 == 0
+                         ? "2a00:1450:4001:" + std::to_string(n % 97) + "::200e."
+                         : std::to_string(20 + n % 200) + "." + std::to_string(n % 250) + ".7.9:") +
                     "443," + std::to_string(in) + "," + std::to_string(out) + ",\n";
         }
     }
@@ -82,8 +82,8 @@ void BM_FeedSample(benchmark::State& state) {
         const int address = (f * 7) % 600;
         flows.push_back({"App " + std::to_string(app) + (f % 400 < 200 ? "" : " Helper"),
                          10000 + f % 400,
-                         "10" + std::to_string(address / 256) + "." + std::to_string(address / 256) +
-                             ".0." + std::to_string(address % 256),
+                         "10" + std::to_string(address / 256) + "." +
+                             std::to_string(address / 256) + ".0." + std::to_string(address % 256),
                          100 + f, 1000 + 3 * f});
     }
     for (int warm = 0; warm < 12; ++warm) sampler.sample(flows);

@@ -20,17 +20,17 @@ bool isLocalAddress(std::string_view address);
 // Everything that went into one address's destination, for tools that explain it.
 struct Resolution {
     Destination destination;
-    std::optional<MmdbMatch> match;     // none for local addresses and addresses not found
-    std::optional<IpinfoLite> record;   // the match's value read as an IpinfoLite record
-    const Operator* op = nullptr;       // the attributed operator
-    const Operator* parent = nullptr;   // its topmost parent
+    std::optional<MmdbMatch> match;    // none for local addresses and addresses not found
+    std::optional<IpinfoLite> record;  // the match's value read as an IpinfoLite record
+    const Operator* op = nullptr;      // the attributed operator
+    const Operator* parent = nullptr;  // its topmost parent
 };
 
 // Resolves remote addresses to destinations: the local rules, then the location database,
 // then the operator table by AS number and by the record's AS domain. Holds references: the
 // reader and the table must outlive it. Caches nothing.
 class DestinationResolver {
-public:
+  public:
     DestinationResolver(MmdbReader& reader, const OperatorTable& operators)
         : m_reader(reader), m_operators(operators) {}
 
@@ -41,7 +41,7 @@ public:
     Destination resolveOrUnknown(std::string_view address, std::string* error = nullptr);
     Resolution explain(std::string_view address);
 
-private:
+  private:
     MmdbReader& m_reader;
     const OperatorTable& m_operators;
 };

@@ -23,7 +23,7 @@ struct ConnectionCounters {
 // `endSnapshot`. The first snapshot only primes the counters. Entries are added and
 // overwritten, never removed, for the life of the owner.
 class FlowCounters {
-public:
+  public:
     // Stores `now` under `key` and returns the movement since the counters last seen for
     // that key (the whole counters for a new key), each member clamped below at 0. Returns
     // nothing before the first snapshot has ended, or when neither member grew.
@@ -39,7 +39,7 @@ public:
     size_t size() const { return m_previous.size(); }
     std::optional<ConnectionCounters> previous(std::string_view key) const;
 
-private:
+  private:
     struct KeyHash {
         using is_transparent = void;
         size_t operator()(std::string_view key) const noexcept {

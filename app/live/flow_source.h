@@ -17,7 +17,8 @@ public:
     ~FlowSource() override = default;
 
     // Takes the first sample, waits for it, then starts the one-second timer; `started` is
-    // emitted once that first sample is in, whether or not it succeeded.
+    // emitted once that first sample is in, whether or not it succeeded (not at all when
+    // `stop` comes first).
     virtual void start() = 0;
     // Stops sampling; whatever still runs is ended. Idempotent.
     virtual void stop() = 0;

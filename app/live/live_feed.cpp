@@ -4,7 +4,6 @@
 
 #include <exception>
 
-
 namespace tovrel {
 
 std::unique_ptr<LiveFeed> LiveFeed::create(const std::string& databasePath,
@@ -16,8 +15,8 @@ std::unique_ptr<LiveFeed> LiveFeed::create(const std::string& databasePath,
         new LiveFeed(std::move(reader), std::move(operators), std::move(source), parent));
 }
 
-LiveFeed::LiveFeed(MmdbReader reader, OperatorTable operators,
-                   std::unique_ptr<FlowSource> source, QObject* parent)
+LiveFeed::LiveFeed(MmdbReader reader, OperatorTable operators, std::unique_ptr<FlowSource> source,
+                   QObject* parent)
     : QObject(parent),
       m_reader(std::move(reader)),
       m_operators(std::move(operators)),

@@ -33,7 +33,7 @@ namespace tovrel {
 // emitted before the next is taken.
 class LiveFeed : public QObject {
     Q_OBJECT
-public:
+  public:
     // Opens the database as a paged file and reads its metadata, and parses the operator
     // table. Throws FormatError (the database or table is missing or malformed); no feed
     // exists then.
@@ -61,14 +61,14 @@ public:
     // The step that a flows list goes through; public for replaying recorded samples.
     TrafficList sample(const LiveFlows& flows) { return m_sampler.sample(flows); }
 
-signals:
+  signals:
     void started();
     // One list per sample, records in the order the apps were first seen.
     void traffic(const tovrel::TrafficList& list);
     // An error of the flow source, passed on unchanged; the feed keeps running.
     void failed(const QString& message);
 
-private:
+  private:
     LiveFeed(MmdbReader reader, OperatorTable operators, std::unique_ptr<FlowSource> source,
              QObject* parent);
     void onFlows(const LiveFlows& flows);

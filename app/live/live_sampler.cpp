@@ -61,8 +61,8 @@ LiveSampler::DestinationIndex LiveSampler::intern(const Destination& destination
     interned.local = cls == JurisdictionClass::local;
     interned.home = cls == JurisdictionClass::eea;
     if (cls == JurisdictionClass::us || cls == JurisdictionClass::other) {
-        auto [country, added] = m_countryIndex.emplace(
-            *key.operatorCc, static_cast<CountryIndex>(m_countries.size()));
+        auto [country, added] =
+            m_countryIndex.emplace(*key.operatorCc, static_cast<CountryIndex>(m_countries.size()));
         if (added) {
             m_countries.push_back(*key.operatorCc);
             m_countryBytes.push_back(0);

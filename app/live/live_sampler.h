@@ -20,7 +20,7 @@ namespace tovrel {
 // advances by exactly 1000 per sample. Every address is resolved once and every destination
 // interned once for the sampler's life; apps are never removed.
 class LiveSampler {
-public:
+  public:
     static constexpr size_t kTotalsSamples = 5;
     static constexpr size_t kBarSamples = 12;
 
@@ -39,7 +39,7 @@ public:
     // The server country of an address; none for "LOCAL" and "??".
     std::optional<std::string> countryOf(const std::string& address);
 
-private:
+  private:
     using DestinationIndex = uint32_t;
 
     using CountryIndex = int32_t;
@@ -96,7 +96,7 @@ private:
     std::vector<Interned> m_destinations;
     std::vector<std::string> m_countries;  // operator countries outside the EEA
     std::unordered_map<std::string, CountryIndex> m_countryIndex;
-    std::vector<App> m_apps;               // first-seen order
+    std::vector<App> m_apps;  // first-seen order
     std::unordered_map<std::string, size_t> m_appIndex;
     std::unordered_map<std::string, size_t> m_appByProcess;  // process name → app
     std::vector<size_t> m_sampleApps;  // apps with flows in the current sample
@@ -104,11 +104,11 @@ private:
     // emptied per sample, so that a flow costs no allocation.
     std::vector<uint64_t> m_entryKeys;
     std::vector<uint32_t> m_entryPositions;
-    std::vector<int32_t> m_scratch;  // per destination: position in m_sums
-    std::vector<Entry> m_sums;       // the record being built, per destination
+    std::vector<int32_t> m_scratch;             // per destination: position in m_sums
+    std::vector<Entry> m_sums;                  // the record being built, per destination
     std::vector<int64_t> m_countryBytes;        // per country: bytes of the slot being merged
     std::vector<CountryIndex> m_slotCountries;  // countries of that slot, first seen first
-    std::vector<Sample> m_spareSamples;  // dropped samples whose storage is reused
+    std::vector<Sample> m_spareSamples;         // dropped samples whose storage is reused
 };
 
 }  // namespace tovrel

@@ -115,9 +115,8 @@ LiveFlows parseSnapshot(std::string_view text, FlowCounters& counters) {
         const auto bytesIn =
             parseInteger(trim(line.substr(firstComma + 1, secondComma - firstComma - 1)));
         const auto bytesOut = parseInteger(trim(line.substr(
-            secondComma + 1,
-            thirdComma == std::string_view::npos ? std::string_view::npos
-                                                 : thirdComma - secondComma - 1)));
+            secondComma + 1, thirdComma == std::string_view::npos ? std::string_view::npos
+                                                                  : thirdComma - secondComma - 1)));
         if (!bytesIn || !bytesOut) continue;
         if (connection->remote == "*" || allZeros(connection->remotePort)) continue;
 

@@ -41,7 +41,8 @@ void NettopSource::stop() {
 }
 
 QString NettopSource::description() const {
-    return QStringLiteral("Counts the bytes of every TCP and UDP connection with nettop, once a second.");
+    return QStringLiteral(
+        "Counts the bytes of every TCP and UDP connection with nettop, once a second.");
 }
 
 LiveFlows NettopSource::parseSnapshot(std::string_view text) {
@@ -105,8 +106,8 @@ void NettopSource::onFinished(QProcess* process, int exitCode, bool crashed) {
         run.timedOut || run.oversized ? QByteArray() : process->readAllStandardOutput();
 
     if (run.oversized) {
-        recordFailure(QStringLiteral("nettop printed more than %1 bytes")
-                          .arg(m_options.maxOutputBytes));
+        recordFailure(
+            QStringLiteral("nettop printed more than %1 bytes").arg(m_options.maxOutputBytes));
     } else if (code != 0 && output.isEmpty()) {
         recordFailure(QStringLiteral("nettop exited %1").arg(code));
     } else if (!isValidUtf8(std::string_view(output.constData(), size_t(output.size())))) {

@@ -18,9 +18,9 @@ namespace tovrel {
 // `program` at a stand-in and shorten the times.
 struct NettopOptions {
     QString program = QStringLiteral("/usr/bin/nettop");
-    QStringList arguments = {QStringLiteral("-x"), QStringLiteral("-n"), QStringLiteral("-L"),
-                             QStringLiteral("1"),  QStringLiteral("-J"),
-                             QStringLiteral("bytes_in,bytes_out")};
+    QStringList arguments = {QStringLiteral("-x"), QStringLiteral("-n"),
+                             QStringLiteral("-L"), QStringLiteral("1"),
+                             QStringLiteral("-J"), QStringLiteral("bytes_in,bytes_out")};
     int periodMs = 1000;
     int timeoutMs = 5000;  // a run still going then is killed and counts as empty output
     // Tool output is untrusted; a run that prints more is killed and fails.
@@ -32,7 +32,7 @@ struct NettopOptions {
 // counts; the fifth failure in a row is reported once through `failed`.
 class NettopSource : public FlowSource {
     Q_OBJECT
-public:
+  public:
     static constexpr int kFailuresReported = 5;
 
     explicit NettopSource(QObject* parent = nullptr);
@@ -48,7 +48,7 @@ public:
 
     int failureCount() const { return m_failures; }
 
-private:
+  private:
     struct Run {
         QTimer* deadline = nullptr;
         bool timedOut = false;

@@ -23,10 +23,10 @@ struct ToolRun {
 };
 
 class LiveToolsTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
-        s_dir = std::filesystem::temp_directory_path() /
-                ("live_tools_" + std::to_string(::getpid()));
+        s_dir =
+            std::filesystem::temp_directory_path() / ("live_tools_" + std::to_string(::getpid()));
         std::filesystem::create_directories(s_dir);
         testing::writeLiveDatabase((s_dir / "db.mmdb").string());
         std::ofstream(s_dir / "operators.json") << testing::kLiveOperators;
@@ -44,7 +44,8 @@ protected:
         const int status = ::pclose(out);
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         std::istringstream lines(text);
-        for (std::string line; std::getline(lines, line);) result.lines.push_back(Json::parse(line));
+        for (std::string line; std::getline(lines, line);)
+            result.lines.push_back(Json::parse(line));
         std::ifstream err(errors);
         result.errors.assign(std::istreambuf_iterator<char>(err), {});
         return result;
@@ -55,8 +56,9 @@ protected:
 };
 
 TEST_F(LiveToolsTest, LookupExplainsEachAddress) {
-    const ToolRun r = run(std::string(TOVREL_LOOKUP) + " --db " + path("db.mmdb") + " --operators " +
-                      path("operators.json") + " 198.51.100.7 10.0.0.1 100.64.0.1");
+    const ToolRun r =
+        run(std::string(TOVREL_LOOKUP) + " --db " + path("db.mmdb") + " --operators " +
+            path("operators.json") + " 198.51.100.7 10.0.0.1 100.64.0.1");
     ASSERT_EQ(r.status, 0) << r.errors;
     ASSERT_EQ(r.lines.size(), 3u);
     const Json& nordic = r.lines[0];
@@ -86,8 +88,8 @@ TEST_F(LiveToolsTest, LookupFailsWithTheReadersMessage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
-        const ToolRun r = run(std::string(TOVREL_LOOKUP) + " --operators " + path("operators.json") +
-                          " " + c.arguments);
+        const ToolRun r = run(std::string(TOVREL_LOOKUP) + " --operators " +
+                              path("operators.json") + " " + c.arguments);
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
         EXPECT_EQ(r.lines.size(), c.lines);
@@ -105,8 +107,8 @@ TEST_F(LiveToolsTest, ReplayPrintsEachDeliveredListAndSavesTheHistory) {
     }
     const std::string home = path("home");
     const ToolRun r = run(std::string(TOVREL_REPLAY) + " --home " + home + " --db " +
-                      path("db.mmdb") + " --operators " + path("operators.json") + " " +
-                      path("sequence.txt") + " " + fixtures + "third.txt");
+                          path("db.mmdb") + " --operators " + path("operators.json") + " " +
+                          path("sequence.txt") + " " + fixtures + "third.txt");
     ASSERT_EQ(r.status, 0) << r.errors;
     ASSERT_EQ(r.lines.size(), 2u);  // the first snapshot only primes
     EXPECT_EQ(r.lines[0]["clockMs"], 1000);

@@ -2,6 +2,7 @@
 // Prints, one JSON line per address, what the live feed would make of it: the database record
 // and its prefix length, the operator found, its jurisdiction, attribution, confidence and
 // class.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -20,6 +21,8 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+constexpr const char* kDefaultOperators = "assets/data/operators.json";
 
 constexpr const char* kUsage =
     "usage: tovrel-lookup --db FILE [--operators FILE] ADDRESS...\n"
@@ -49,8 +52,8 @@ Json orNull(const std::optional<T>& value) {
 
 Json operatorJson(const tovrel::Operator* op) {
     if (!op) return nullptr;
-    return Json{{"id", op->id}, {"name", op->name}, {"hqCountry", op->hqCountry},
-                {"hosting", op->hosting}};
+    return Json{
+        {"id", op->id}, {"name", op->name}, {"hqCountry", op->hqCountry}, {"hosting", op->hosting}};
 }
 
 Json describe(const std::string& address, const tovrel::Resolution& r) {
@@ -84,7 +87,7 @@ std::optional<std::string> readFile(const std::string& path) {
 
 int main(int argc, char** argv) {
     std::string database;
-    std::string operatorsPath = "assets/data/operators.json";
+    std::string operatorsPath = kDefaultOperators;
     std::vector<std::string> addresses;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -105,6 +108,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (operatorsPath == kDefaultOperators && !std::filesystem::exists(operatorsPath)) {
+        operatorsPath = TOVREL_SOURCE_DIR "/" + operatorsPath;  // run from outside the tree
+    }
     const auto operatorsText = readFile(operatorsPath);
     if (!operatorsText) {
         std::cerr << "tovrel-lookup: cannot read " << operatorsPath << "\n";

@@ -118,13 +118,12 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return 2;
     }
-    const std::filesystem::path executableDir =
-        std::filesystem::absolute(argv[0]).parent_path();
+    const std::filesystem::path executableDir = std::filesystem::absolute(argv[0]).parent_path();
 #if defined(__APPLE__)
     const tovrel::MacosPaths paths =
-        options->home ? tovrel::MacosPaths(*options->home, executableDir,
-                                           std::filesystem::current_path())
-                      : tovrel::MacosPaths::fromEnvironment(executableDir);
+        options->home
+            ? tovrel::MacosPaths(*options->home, executableDir, std::filesystem::current_path())
+            : tovrel::MacosPaths::fromEnvironment(executableDir);
 #else
     const tovrel::LinuxPaths paths =
         options->home ? tovrel::LinuxPaths(std::nullopt, *options->home, executableDir)
@@ -143,9 +142,9 @@ int main(int argc, char** argv) {
     }
 
     try {
-        const auto database = options->database ? std::optional<std::filesystem::path>(
-                                                      *options->database)
-                                                : tovrel::findMmdb(support.mmdbCandidates());
+        const auto database = options->database
+                                  ? std::optional<std::filesystem::path>(*options->database)
+                                  : tovrel::findMmdb(support.mmdbCandidates());
         if (!database) {
             std::cerr << "tovrel-replay: no IP database found; pass --db FILE\n";
             return 1;
@@ -184,7 +183,8 @@ int main(int argc, char** argv) {
                 // Each snapshot stands for one run of the tool, one second apart.
                 if (!first) wallMs += 1000;
                 if (!first && options->speed > 0) {
-                    std::this_thread::sleep_for(std::chrono::duration<double>(1.0 / options->speed));
+                    std::this_thread::sleep_for(
+                        std::chrono::duration<double>(1.0 / options->speed));
                 }
                 first = false;
                 if (!tovrel::isValidUtf8(snapshots[i])) {

@@ -18,13 +18,27 @@ TEST(IsLocalAddress, RulesInOrder) {
         const char* address;
         bool local;
     } cases[] = {
-        {"127.0.0.1", true},      {"169.254.3.4", true},     {"::1", true},
-        {"10.20.30.40", true},    {"192.168.0.1", true},     {"172.16.0.1", true},
-        {"172.31.255.255", true}, {"172.15.0.1", false},     {"172.32.0.1", false},
-        {"172.x.0.1", false},     {"172.", false},           {"fe80::1%en0", true},
-        {"fd12:3456::1", true},   {"fc00::1", true},         {"100.64.0.1", false},
-        {"224.0.0.251", false},   {"::ffff:10.0.0.1", false}, {"ff02::fb", false},
-        {"8.8.8.8", false},       {"1.127.0.1", false},      {"::10", false},
+        {"127.0.0.1", true},
+        {"169.254.3.4", true},
+        {"::1", true},
+        {"10.20.30.40", true},
+        {"192.168.0.1", true},
+        {"172.16.0.1", true},
+        {"172.31.255.255", true},
+        {"172.15.0.1", false},
+        {"172.32.0.1", false},
+        {"172.x.0.1", false},
+        {"172.", false},
+        {"fe80::1%en0", true},
+        {"fd12:3456::1", true},
+        {"fc00::1", true},
+        {"100.64.0.1", false},
+        {"224.0.0.251", false},
+        {"::ffff:10.0.0.1", false},
+        {"ff02::fb", false},
+        {"8.8.8.8", false},
+        {"1.127.0.1", false},
+        {"::10", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
@@ -33,7 +47,7 @@ TEST(IsLocalAddress, RulesInOrder) {
 }
 
 class DestinationResolverTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         s_path = (std::filesystem::temp_directory_path() /
                   ("live_resolver_" + std::to_string(::getpid()) + ".mmdb"))
@@ -69,8 +83,8 @@ TEST_F(DestinationResolverTest, LocatesAndAttributes) {
         {"203.0.113.9", {"IE", "US", "Google", std::nullopt, std::nullopt, A::hostname, C::high}},
         {"192.0.2.1", Destination::unmapped("FR", 64501, "Example Transit")},
         {"100.64.0.1", Destination::unmapped("JP", 64502, std::nullopt)},
-        {"2001:db8::5", {"DE", "DE", "Deutsche Telekom", 3320, "Deutsche Telekom AG", A::network,
-                         C::medium}},
+        {"2001:db8::5",
+         {"DE", "DE", "Deutsche Telekom", 3320, "Deutsche Telekom AG", A::network, C::medium}},
         {"1.1.1.1", Destination::unknown()},  // no country code
         {"9.9.9.9", Destination::unknown()},  // not a map
         {"4.4.4.4", Destination::unknown()},  // not in the database

@@ -30,13 +30,25 @@ TEST(FlowCounters, DeltasAfterPriming) {
     const int64_t max = std::numeric_limits<int64_t>::max();
     const int64_t min = std::numeric_limits<int64_t>::min();
     const std::vector<Case> cases = {
-        {"new connection counts whole", std::nullopt, {300, 40}, std::pair<int64_t, int64_t>{300, 40}},
+        {"new connection counts whole",
+         std::nullopt,
+         {300, 40},
+         std::pair<int64_t, int64_t>{300, 40}},
         {"both grew", ConnectionCounters{100, 10}, {150, 30}, std::pair<int64_t, int64_t>{50, 20}},
         {"unchanged emits nothing", ConnectionCounters{100, 10}, {100, 10}, std::nullopt},
-        {"reused key: only the grown member", ConnectionCounters{500, 10}, {20, 30}, std::pair<int64_t, int64_t>{0, 20}},
+        {"reused key: only the grown member",
+         ConnectionCounters{500, 10},
+         {20, 30},
+         std::pair<int64_t, int64_t>{0, 20}},
         {"both went down emits nothing", ConnectionCounters{500, 50}, {20, 30}, std::nullopt},
-        {"extreme values saturate", ConnectionCounters{min, 0}, {max, 0}, std::pair<int64_t, int64_t>{max, 0}},
-        {"extreme drop clamps", ConnectionCounters{max, 0}, {min, 1}, std::pair<int64_t, int64_t>{0, 1}},
+        {"extreme values saturate",
+         ConnectionCounters{min, 0},
+         {max, 0},
+         std::pair<int64_t, int64_t>{max, 0}},
+        {"extreme drop clamps",
+         ConnectionCounters{max, 0},
+         {min, 1},
+         std::pair<int64_t, int64_t>{0, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

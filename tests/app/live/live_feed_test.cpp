@@ -18,7 +18,7 @@ namespace {
 
 // A flow source that the test drives by hand: no timers, no processes.
 class ScriptedSource : public FlowSource {
-public:
+  public:
     void start() override {
         ++starts;
         emit started();
@@ -34,10 +34,10 @@ public:
 };
 
 class LiveFeedTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
-        s_dir = std::filesystem::temp_directory_path() /
-                ("live_feed_" + std::to_string(::getpid()));
+        s_dir =
+            std::filesystem::temp_directory_path() / ("live_feed_" + std::to_string(::getpid()));
         std::filesystem::create_directories(s_dir);
         testing::writeLiveDatabase((s_dir / "ipinfo_lite.mmdb").string());
     }
@@ -105,9 +105,9 @@ TEST_F(LiveFeedTest, DeliversOneTrafficListPerFlowsList) {
 
 TEST_F(LiveFeedTest, CreateFailsOnABadDatabaseOrTable) {
     auto source = [] { return std::make_unique<ScriptedSource>(); };
-    EXPECT_THROW(LiveFeed::create((s_dir / "missing.mmdb").string(), testing::kLiveOperators,
-                                  source()),
-                 FormatError);
+    EXPECT_THROW(
+        LiveFeed::create((s_dir / "missing.mmdb").string(), testing::kLiveOperators, source()),
+        FormatError);
     const std::string notDatabase = (s_dir / "not.mmdb").string();
     std::ofstream(notDatabase) << "plain text, no metadata";
     try {

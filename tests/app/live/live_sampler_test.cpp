@@ -19,8 +19,12 @@ const Destination kTransit = Destination::unmapped("FR", 64501, "Example Transit
 // Resolves from a fixed table and counts the calls.
 struct FakeResolver {
     std::map<std::string, Destination> table{
-        {"8.8.8.8", kGoogle},         {"8.8.4.4", kGoogle},   {"34.1.1.1", kGoogleIe},
-        {"80.1.1.1", kTelekom},       {"61.1.1.1", kChinanet}, {"192.0.2.1", kTransit},
+        {"8.8.8.8", kGoogle},
+        {"8.8.4.4", kGoogle},
+        {"34.1.1.1", kGoogleIe},
+        {"80.1.1.1", kTelekom},
+        {"61.1.1.1", kChinanet},
+        {"192.0.2.1", kTransit},
         {"192.168.1.1", Destination::local()},
     };
     std::map<std::string, int> calls;
@@ -137,12 +141,12 @@ TEST(LiveSampler, SplitsByJurisdiction) {
     LiveSampler sampler(resolver.function());
     sampler.sample({{"App", 1, "61.1.1.1", 4, 0}, {"App", 1, "34.1.1.1", 1, 1}});
     const TrafficList list = sampler.sample({
-        {"App", 1, "80.1.1.1", 10, 0},       // EEA operator: home
-        {"App", 1, "8.8.8.8", 20, 0},        // US: external, abroad
-        {"App", 1, "192.0.2.1", 30, 0},      // unmapped: external, not abroad
-        {"App", 1, "4.4.4.4", 40, 0},        // "??": external, not abroad
-        {"App", 1, "192.168.1.1", 50, 0},    // LOCAL: neither
-        {"App", 1, "61.1.1.1", 60, 0},       // CN: external, abroad
+        {"App", 1, "80.1.1.1", 10, 0},     // EEA operator: home
+        {"App", 1, "8.8.8.8", 20, 0},      // US: external, abroad
+        {"App", 1, "192.0.2.1", 30, 0},    // unmapped: external, not abroad
+        {"App", 1, "4.4.4.4", 40, 0},      // "??": external, not abroad
+        {"App", 1, "192.168.1.1", 50, 0},  // LOCAL: neither
+        {"App", 1, "61.1.1.1", 60, 0},     // CN: external, abroad
     });
     const AppTraffic& app = list->at(0);
     EXPECT_EQ(app.homeBars, (std::vector<int64_t>{0, 0, 0, 0, 0, 10}));

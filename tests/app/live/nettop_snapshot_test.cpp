@@ -87,7 +87,7 @@ TEST(ParseSnapshot, FirstRunOnlyPrimesThenEmitsMovement) {
 
     const char* const second =
         ",bytes_in,bytes_out,\n"
-        "tcp4 192.168.1.20:50000<->93.184.216.34:443,10,25,\n"          // no process yet
+        "tcp4 192.168.1.20:50000<->93.184.216.34:443,10,25,\n"  // no process yet
         "Safari.410,900000,800000,\n"
         "tcp4 192.168.1.20:52344<->142.250.74.110:443,500100,400000,\n"  // grew
         "udp4 *:5353<->*:*,9999,9999,\n"                                 // port "*": no match
@@ -96,7 +96,7 @@ TEST(ParseSnapshot, FirstRunOnlyPrimesThenEmitsMovement) {
         "tcp6 fe80::1%en0.52346<->fe80::2%en0.443,3,4\n"                 // new, no trailing comma
         "tcp4 192.168.1.20:52347<->17.0.0.1:443,3\n"                     // two fields: skipped
         "Safari Web Content.411\r\n"
-        "tcp4 192.168.1.20:52344<->142.250.74.110:443,999,1000,\r\n";    // same text, other pid
+        "tcp4 192.168.1.20:52344<->142.250.74.110:443,999,1000,\r\n";  // same text, other pid
     const LiveFlows expected = {
         {"", 0, "93.184.216.34", 5, 0},
         {"Safari", 410, "142.250.74.110", 0, 100},
@@ -116,8 +116,13 @@ TEST(ParseSnapshot, UnparsableCountersLeaveStoredCountersUntouched) {
     const struct {
         const char* in;
         const char* out;
-    } bad[] = {{"12", "x"}, {"x", "12"}, {"", "5"}, {"1.5", "2"}, {"0x10", "1"},
-               {"+-3", "1"}, {"99999999999999999999", "1"}};
+    } bad[] = {{"12", "x"},
+               {"x", "12"},
+               {"", "5"},
+               {"1.5", "2"},
+               {"0x10", "1"},
+               {"+-3", "1"},
+               {"99999999999999999999", "1"}};
     for (const auto& b : bad) {
         SCOPED_TRACE(std::string(b.in) + "," + b.out);
         const std::string text = std::string("P.7\ntcp4 a.1<->b.2,") + b.in + "," + b.out + "\n";

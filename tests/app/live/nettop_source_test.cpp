@@ -25,7 +25,7 @@ QCoreApplication& application() {
 
 // A stand-in nettop that follows a plan of runs (see tests/fixtures/bin/nettop_scripted).
 class NettopSourceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         application();
         ASSERT_TRUE(m_dir.isValid());
@@ -104,9 +104,15 @@ TEST_F(NettopSourceTest, FailedRunsReportWhyOnTheFifth) {
         QString message;  // the start of the reported message
     } cases[] = {
         {"missing tool", {"exit 0"}, "/nonexistent/nettop", 5000, "nettop could not be started: "},
-        {"hang after partial output is killed", {"print-hang @nettop/first.txt"}, "", 150,
+        {"hang after partial output is killed",
+         {"print-hang @nettop/first.txt"},
+         "",
+         150,
          "nettop exited -9"},
-        {"invalid UTF-8", {"bytes Safari.410\\n\\377\\n"}, "", 5000,
+        {"invalid UTF-8",
+         {"bytes Safari.410\\n\\377\\n"},
+         "",
+         5000,
          "nettop printed text that is not valid UTF-8"},
         {"silent non-zero exit", {"exit 2"}, "", 5000, "nettop exited 2"},
     };
