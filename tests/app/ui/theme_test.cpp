@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QFontDatabase>
+#include <QFile>
 #include <QFontInfo>
+#include <QImage>
 #include <QWidget>
 
 #include "app/ui/theme_fonts.h"
+#include "assets/assets.h"
 #include "widget_test_app.h"
 
 namespace tovrel {
@@ -47,6 +50,25 @@ TEST(Theme, WidgetsFindTheHostAboveThemOrFallBackOnTheirPalette) {
     EXPECT_EQ(changes, 1);
     host.setBrightness(Brightness::dark);
     EXPECT_EQ(changes, 1) << "asking for the shown brightness does nothing";
+}
+
+TEST(Assets, AreCompiledInUnderTheirNames) {
+    ensureWidgetApp();
+    initAssets();
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/assets/data/operators.json")));
+    const struct {
+        const char* path;
+        QSize size;
+    } pictures[] = {
+        {":/assets/tovrel/tovrel.png", {38, 34}},
+        {":/assets/tovrel/tovrel@2x.png", {75, 68}},
+        {":/assets/tovrel/dive.png", {38, 34}},
+        {":/assets/tovrel/dive@2x.png", {75, 68}},
+    };
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.path);
+        EXPECT_EQ(QImage(QString::fromLatin1(picture.path)).size(), picture.size);
+    }
 }
 
 }  // namespace
