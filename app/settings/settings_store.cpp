@@ -56,7 +56,10 @@ void SettingsStore::save() const {
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) return;
-        out << m_settings.toJson().dump(2);
+        // JSON holds only UTF-8; an app id in another encoding (executable names are bytes) is
+        // written with replacement characters rather than failing the whole save.
+        out << m_settings.toJson().dump(2, ' ', false,
+                                        nlohmann::ordered_json::error_handler_t::replace);
         out.flush();
         if (!out) return;
     }

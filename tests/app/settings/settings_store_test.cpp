@@ -135,6 +135,18 @@ TEST_F(SettingsStoreTest, FileInPlaceOfFolderSwallowsTheFailure) {
     EXPECT_TRUE(fs::is_regular_file(file().parent_path()));
 }
 
+TEST_F(SettingsStoreTest, BlockedAppNotInUtf8StillSavesTheOtherChoices) {
+    // Executable names are bytes; a Latin-1 one must not stop the file from being written.
+    SettingsStore store = SettingsStore::load(file());
+    const Settings changed =
+        Settings{}.copyWith({.themeMode = ThemeMode::dark, .blockedApps = {{"Caf\xE9", "Mail"}}});
+    EXPECT_NO_THROW(store.update(changed));
+    const Settings saved = SettingsStore::read(file());
+    EXPECT_EQ(saved.themeMode, ThemeMode::dark);
+    EXPECT_EQ(saved.blockedApps.size(), 2u);
+    EXPECT_TRUE(saved.blockedApps.contains("Mail"));
+}
+
 TEST_F(SettingsStoreTest, ReadOnlyFolderSwallowsTheFailure) {
     const fs::path folder = file().parent_path();
     fs::create_directories(folder);
