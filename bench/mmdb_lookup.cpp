@@ -4,6 +4,7 @@
 // Database: $TOVREL_BENCH_DB, else ~/.local/share/Tovrel/ipinfo_lite.mmdb; when neither exists a
 // comparable database is built with MmdbWriter into a temporary file.
 //
+// IPv6 addresses are drawn from those the database holds.
 // "warm": 256 addresses looked up over and over, so after the first round every page they need
 // is in the reader's cache (and in the OS page cache for libmaxminddb's mapping).
 // "spread": 65536 addresses, more pages than the 256-page cache holds: most tree pages come
@@ -33,15 +34,19 @@ std::string randomIpv4(std::mt19937_64& random) {
 }
 
 std::string randomIpv6(std::mt19937_64& random) {
-    // Mostly inside 2000::/4, where the allocated networks are.
+    // Inside the regional registries' large allocations, where most IPv6 networks are.
+    static const uint16_t kTops[] = {0x2001, 0x2400, 0x2401, 0x2404, 0x2405, 0x2406, 0x2408,
+                                     0x2600, 0x2601, 0x2602, 0x2603, 0x2604, 0x2605, 0x2606,
+                                     0x2607, 0x2800, 0x2801, 0x2803, 0x2804, 0x2a00, 0x2a01,
+                                     0x2a02, 0x2a03, 0x2a04, 0x2a05, 0x2a06, 0x2a07, 0x2c0f};
     uint64_t high = random();
     uint64_t low = random();
-    high = (high & 0x0FFFFFFFFFFFFFFFull) | 0x2000000000000000ull;
+    unsigned top = kTops[high % (sizeof kTops / sizeof kTops[0])];
     char text[64];
-    std::snprintf(text, sizeof text, "%x:%x:%x:%x:%x:%x:%x:%x", unsigned(high >> 48),
-                  unsigned(high >> 32 & 0xFFFF), unsigned(high >> 16 & 0xFFFF),
-                  unsigned(high & 0xFFFF), unsigned(low >> 48), unsigned(low >> 32 & 0xFFFF),
-                  unsigned(low >> 16 & 0xFFFF), unsigned(low & 0xFFFF));
+    std::snprintf(text, sizeof text, "%x:%x:%x:%x:%x:%x:%x:%x", top, unsigned(high >> 32 & 0xFFFF),
+                  unsigned(high >> 16 & 0xFFFF), unsigned(high & 0xFFFF), unsigned(low >> 48),
+                  unsigned(low >> 32 & 0xFFFF), unsigned(low >> 16 & 0xFFFF),
+                  unsigned(low & 0xFFFF));
     return text;
 }
 
@@ -90,7 +95,9 @@ std::string buildStandInDatabase() {
 }
 
 std::string databasePath() {
-    if (const char* path = std::getenv("TOVREL_BENCH_DB"); path && *path) return path;
+    if (const char* path = std::getenv("TOVREL_BENCH_DB"); path && std::filesystem::exists(path)) {
+        return path;
+    }
     if (const char* home = std::getenv("HOME")) {
         std::filesystem::path path =
             std::filesystem::path(home) / ".local/share/Tovrel/ipinfo_lite.mmdb";
@@ -108,10 +115,21 @@ const std::string& database() {
     return path;
 }
 
+// Random IPv4 addresses (most are in the database); random IPv6 addresses that the database
+// holds, since most of the IPv6 space is empty and would measure only the tree walk.
 std::vector<std::string> addresses(bool ipv6, size_t count) {
     std::mt19937_64 random(ipv6 ? 66 : 44);
     std::vector<std::string> out;
-    for (size_t i = 0; i < count; ++i) out.push_back(ipv6 ? randomIpv6(random) : randomIpv4(random));
+    if (!ipv6) {
+        for (size_t i = 0; i < count; ++i) out.push_back(randomIpv4(random));
+        return out;
+    }
+    MmdbReader probe{PagedFileSource(database())};
+    for (size_t attempt = 0; out.size() < count && attempt < 200 * count; ++attempt) {
+        std::string address = randomIpv6(random);
+        if (probe.lookup(address)) out.push_back(address);
+    }
+    if (out.empty()) out.push_back("2001:db8::1");
     return out;
 }
 
@@ -137,7 +155,7 @@ void libmaxminddbLookup(benchmark::State& state, bool ipv6, size_t count) {
     const std::vector<std::string> list = addresses(ipv6, count);
     MMDB_s mmdb;
     if (MMDB_open(database().c_str(), MMDB_MODE_MMAP, &mmdb) != MMDB_SUCCESS) {
-        state.SkipWithError("libmaxminddb cannot open the database");
+        state.SkipWithError(MMDB_strerror(MMDB_open(database().c_str(), MMDB_MODE_MMAP, &mmdb)));
         return;
     }
     size_t i = 0;

@@ -1,6 +1,7 @@
 #include "core/mmdb/mmdb_writer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -265,7 +266,8 @@ MmdbImage MmdbWriter::buildImage() const {
         alias({0x20, 0x02}, 16);
     }
 
-    // Number the reachable nodes breadth first; the root is node 0.
+    // Number the reachable nodes breadth first; the root is node 0. The upper levels then share
+    // a few pages, which stay in a paging reader's cache.
     std::vector<uint32_t> number(nodes.size(), kEmpty);
     std::vector<uint32_t> order;
     number[0] = 0;
@@ -318,7 +320,14 @@ MmdbImage MmdbWriter::buildImage() const {
         } else if (name == "node_count") {
             appendUnsigned(out, kUint32, static_cast<uint64_t>(*value.asInt()));
         } else if (name == "build_epoch") {
-            appendUnsigned(out, kUint64, m_options.buildEpoch);
+            // libmaxminddb refuses a database whose build_epoch is 0.
+            uint64_t epoch = m_options.buildEpoch;
+            if (epoch == 0) {
+                epoch = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                                  std::chrono::system_clock::now().time_since_epoch())
+                                                  .count());
+            }
+            appendUnsigned(out, kUint64, epoch);
         } else {
             std::vector<uint8_t> encoded = encode(value);
             out.insert(out.end(), encoded.begin(), encoded.end());

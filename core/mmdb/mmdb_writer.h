@@ -21,7 +21,7 @@ struct MmdbWriterOptions {
     // IPv6 trees only: ::ffff:0:0/96 and 2002::/16 lead to the same subtree as ::/96, so that
     // mapped and 6to4 addresses find the IPv4 networks.
     bool aliasIpv4 = false;
-    uint64_t buildEpoch = 0;  // seconds since 1970
+    uint64_t buildEpoch = 0;  // seconds since 1970; 0: the time of the build
     // Extra metadata entries, written after the standard ones (a later key replaces an earlier).
     MmdbMap extraMetadata{};
 };
