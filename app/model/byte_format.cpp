@@ -1,17 +1,19 @@
 #include "app/model/byte_format.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string_view>
 
 namespace tovrel {
 namespace {
 
+// to_chars, unlike printf, ignores the C locale, which Qt sets from the user's at start-up.
 std::string fixed(double value, int decimals) {
-    std::array<char, 64> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, value);
-    return buffer.data();
+    std::array<char, 400> buffer{};  // room for the largest double in fixed notation
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::fixed, decimals);
+    return std::string(buffer.data(), result.ptr);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 #include "app/model/byte_format.h"
 #include "app/model/latest_place.h"
 #include "app/model/process_action.h"
@@ -29,6 +32,26 @@ TEST(ByteFormat, FormatBytes) {
         SCOPED_TRACE(c.bytes);
         EXPECT_EQ(formatBytes(c.bytes), c.expected);
     }
+}
+
+// Qt applies the user's locale to the C library at start-up; figures must still use a point.
+TEST(ByteFormat, FiguresIgnoreTheProcessLocale) {
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    bool commaLocale = false;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"}) {
+        if (std::setlocale(LC_NUMERIC, name) != nullptr) {
+            commaLocale = true;
+            break;
+        }
+    }
+    if (!commaLocale) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    const std::string bytes = formatBytes(1536);
+    const std::string compact = compactBytes(1536);
+    const std::string share = sharePercent(1, 3);
+    std::setlocale(LC_NUMERIC, before.c_str());
+    EXPECT_EQ(bytes, "1.5 KB");
+    EXPECT_EQ(compact, "1.5 KB");
+    EXPECT_EQ(share, "33.33%");
 }
 
 TEST(ByteFormat, CompactBytes) {
