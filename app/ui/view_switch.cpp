@@ -100,7 +100,10 @@ ViewSegment& ViewSwitch::segment(MapView view) {
 void ViewSwitch::setShownView(MapView view) {
     if (view == m_shown) return;
     m_shown = view;
-    for (ViewSegment* segment : m_segments) segment->setShown(segment->view() == view, true);
+    // Only a switch on screen animates; the first inputs show at once.
+    for (ViewSegment* segment : m_segments) {
+        segment->setShown(segment->view() == view, isVisible());
+    }
 }
 
 QSize ViewSwitch::sizeHint() const {
