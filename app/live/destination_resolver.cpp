@@ -34,6 +34,12 @@ bool isLocalAddress(std::string_view a) {
     return a.starts_with("fe80:") || a.starts_with("fd") || a.starts_with("fc");
 }
 
+Destination DestinationResolver::resolve(std::string_view address) {
+    Resolution resolution = explain(address);
+    if (resolution.recordError) throw FormatError(*resolution.recordError);
+    return std::move(resolution.destination);
+}
+
 Destination DestinationResolver::resolveOrUnknown(std::string_view address, std::string* error) {
     try {
         return resolve(address);
@@ -52,7 +58,12 @@ Resolution DestinationResolver::explain(std::string_view address) {
     }
     result.match = m_reader.lookupWithPrefix(address);
     if (!result.match) return result;
-    result.record = IpinfoLite::from(result.match->value);
+    try {
+        result.record = IpinfoLite::from(result.match->value);
+    } catch (const FormatError& e) {
+        result.recordError = e.what();
+        return result;
+    }
     if (!result.record || !result.record->countryCode) return result;
 
     const IpinfoLite& record = *result.record;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/model/destination.h"
@@ -22,6 +23,9 @@ struct Resolution {
     Destination destination;
     std::optional<MmdbMatch> match;    // none for local addresses and addresses not found
     std::optional<IpinfoLite> record;  // the match's value read as an IpinfoLite record
+    // Why the match's value is no IpinfoLite record (a key of it holds no text); the
+    // destination is then "??".
+    std::optional<std::string> recordError;
     const Operator* op = nullptr;      // the attributed operator
     const Operator* parent = nullptr;  // its topmost parent
 };
@@ -34,11 +38,13 @@ class DestinationResolver {
     DestinationResolver(MmdbReader& reader, const OperatorTable& operators)
         : m_reader(reader), m_operators(operators) {}
 
-    // Throws FormatError when the database cannot look the address up.
-    Destination resolve(std::string_view address) { return explain(address).destination; }
+    // Throws FormatError when the database cannot look the address up or its record is no
+    // IpinfoLite record.
+    Destination resolve(std::string_view address);
     // As the live feed resolves: an address the database cannot look up counts as not found
     // ("??") rather than failing the sample; the reason goes to `error` when given.
     Destination resolveOrUnknown(std::string_view address, std::string* error = nullptr);
+    // Throws FormatError only when the database cannot look the address up.
     Resolution explain(std::string_view address);
 
   private:

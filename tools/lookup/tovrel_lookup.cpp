@@ -62,6 +62,7 @@ Json describe(const std::string& address, const tovrel::Resolution& r) {
         {"address", address},
         {"record", r.match ? tovrel::toJson(r.match->value) : Json(nullptr)},
         {"prefixLength", r.match ? Json(r.match->prefixLength) : Json(nullptr)},
+        {"recordError", orNull(r.recordError)},
         {"serverCc", d.serverCc},
         {"operator", operatorJson(r.op)},
         {"parent", r.parent != r.op ? operatorJson(r.parent) : Json(nullptr)},

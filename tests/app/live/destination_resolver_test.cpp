@@ -107,6 +107,14 @@ TEST_F(DestinationResolverTest, ExplainsTheLookup) {
     EXPECT_EQ(r.parent->name, "Parent Cloud");
 }
 
+TEST_F(DestinationResolverTest, ExplainsARecordThatIsNoIpinfoRecord) {
+    const Resolution r = m_resolver.explain("2.2.2.2");
+    ASSERT_TRUE(r.match);
+    EXPECT_FALSE(r.record);
+    EXPECT_TRUE(r.recordError);
+    EXPECT_EQ(r.destination, Destination::unknown());
+}
+
 TEST_F(DestinationResolverTest, LookupFailuresThrowAndLeaveTheReaderUsable) {
     for (const char* address : {"ff02::fb%en0", "not an address", "2.2.2.2"}) {
         SCOPED_TRACE(address);
