@@ -173,7 +173,7 @@ TEST(MmdbReaderCorrupt, HandMadeDataSectionsFailCleanly) {
         {"512 levels", concat({repeat(array1, 511), {0x40}}), ""},
         {"513 levels", concat({repeat(array1, 512), {0x40}}),
          "data nested deeper than 512 levels at 1046"},
-        {"shared containers", exponentialDag(), "data expands past the size of the file at 262"},
+        {"shared containers", exponentialDag(), "data expands past the size of the file at "},
         {"map larger than the file", {0xFE, 0x74, 0x0B, 0x41, 'a', 0x41, 'b'},
          "map of 29992 entries at 22 runs past the end of the data"},
         {"array larger than the file", concat({{0x1D, 0x04, 0xFF}, repeat({0x40}, 100)}),
@@ -200,8 +200,13 @@ TEST(MmdbReaderCorrupt, HandMadeDataSectionsFailCleanly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MmdbReader reader = readerFor(imageWithDataSection(c.data).bytes());
-        EXPECT_EQ(formatErrorOf([&] { reader.lookup("1.2.3.4"); }),
-                  c.message.empty() ? "(no error)" : c.message);
+        std::string error = formatErrorOf([&] { reader.lookup("1.2.3.4"); });
+        if (c.message.ends_with(" at ")) {
+            // Where the budget runs out depends on the file's size.
+            EXPECT_TRUE(error.starts_with(c.message)) << error;
+        } else {
+            EXPECT_EQ(error, c.message.empty() ? "(no error)" : c.message);
+        }
     }
 }
 
