@@ -134,7 +134,8 @@ OperatorTable OperatorTable::parse(std::string_view text) {
             Operator op = readEntry(entry, index, table.m_indexById);
             table.m_indexById.emplace(op.id, index);
             for (int64_t number : op.asns) {
-                if (!table.m_indexByAsn.emplace(number, index).second) {
+                const auto [claim, isNew] = table.m_indexByAsn.emplace(number, index);
+                if (!isNew && claim->second != index) {
                     throw FormatError("AS" + std::to_string(number) +
                                       " is claimed by two operators");
                 }

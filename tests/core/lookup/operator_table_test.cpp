@@ -87,6 +87,13 @@ TEST(OperatorTable, LongerSuffixWinsWhateverTheFileOrder) {
     EXPECT_EQ(t.byHostname("bucket.s3.amazonaws.com")->op->id, 2);
 }
 
+TEST(OperatorTable, OneEntryMayListAnAsNumberTwice) {
+    // Only a second entry makes a claim conflict; a repeat within one entry is harmless.
+    const auto t =
+        OperatorTable::parse(table(R"({"id": 1, "name": "A", "asns": [7, 7], "hqCountry": "DE"})"));
+    EXPECT_EQ(t.byAsn(7), t.byId(1));
+}
+
 TEST(OperatorTable, FailsWithTheFixedMessages) {
     struct Case {
         std::string text;
@@ -111,8 +118,6 @@ TEST(OperatorTable, FailsWithTheFixedMessages) {
         {table(R"({"id": 1, "name": "A", "asns": [3320], "hqCountry": "DE"},
                   {"id": 2, "name": "B", "asns": [1, 3320], "hqCountry": "DE"})"),
          "AS3320 is claimed by two operators"},
-        {table(R"({"id": 1, "name": "A", "asns": [7, 7], "hqCountry": "DE"})"),
-         "AS7 is claimed by two operators"},
         {table(R"({"id": 1, "name": "A", "hqCountry": "DE"},
                   {"id": 2, "name": "B", "parentId": 99, "hqCountry": "DE"})"),
          "operator 2 has an unknown parent"},
