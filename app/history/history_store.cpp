@@ -152,6 +152,12 @@ std::vector<HistoryRecord> HistoryStore::readTraffic(const char* table) {
                     "bytes_in FROM ") +
         table + " ORDER BY start_ms");
     std::vector<HistoryRecord> records;
+    {
+        // A month holds hundreds of thousands of rows: growing the list as they come would
+        // copy it over and over.
+        SqliteStatement count = m_db->prepare(std::string("SELECT count(*) FROM ") + table);
+        if (count.step()) records.reserve(static_cast<std::size_t>(count.int64At(0)));
+    }
     while (select.step()) {
         HistoryRecord& record = records.emplace_back();
         record.start = select.int64At(0);

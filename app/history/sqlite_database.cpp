@@ -7,7 +7,9 @@
 namespace tovrel {
 
 SqliteDatabase::SqliteDatabase(const std::string& path, Mode mode) {
-    int flags = mode == Mode::readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    // One thread per connection: no need for SQLite to lock around every call.
+    int flags = SQLITE_OPEN_NOMUTEX;
+    flags |= mode == Mode::readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (mode == Mode::openOrCreate) flags |= SQLITE_OPEN_CREATE;
     const int rc = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {

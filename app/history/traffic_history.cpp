@@ -59,6 +59,8 @@ void addAll(HistoryBucket& into, HistoryBucket::Entries&& entries) {
 
 void TrafficHistory::record(const std::vector<AppTraffic>& live, int64_t nowMs) {
     const int64_t minuteStart = floorTo(nowMs, kMinuteMs);
+    // Only the last minute bucket may change without a new version.
+    if (m_minutes.empty() || m_minutes.back().start != minuteStart) ++m_version;
     HistoryBucket& bucket = bucketAt(m_minutes, minuteStart);
     for (const AppTraffic& item : live) {
         const uint32_t app = appNumber(item.app.id);
@@ -69,10 +71,17 @@ void TrafficHistory::record(const std::vector<AppTraffic>& live, int64_t nowMs) 
             bucket.add(keyNumber(app, destination), share);
             hadTraffic = true;
         }
+        // The same identity and maps arrive every second; comparing is cheaper than copying.
         AppState& state = m_apps[app];
-        state.app = item.app;
-        if (!item.latestSendTo.empty()) state.latestSends = item.latestSendTo;
-        if (!item.latestReceiveFrom.empty()) state.latestReceives = item.latestReceiveFrom;
+        if (!state.app || state.app->name != item.app.name || state.app->pids != item.app.pids) {
+            state.app = item.app;
+        }
+        if (!item.latestSendTo.empty() && state.latestSends != item.latestSendTo) {
+            state.latestSends = item.latestSendTo;
+        }
+        if (!item.latestReceiveFrom.empty() && state.latestReceives != item.latestReceiveFrom) {
+            state.latestReceives = item.latestReceiveFrom;
+        }
         if (hadTraffic) {
             state.lastEventMs = nowMs;
             m_touchedMinutes.insert(minuteStart);
@@ -117,6 +126,7 @@ HistoryBucket& TrafficHistory::bucketAt(std::deque<HistoryBucket>& buckets, int6
 void TrafficHistory::rollUp(int64_t nowMs) {
     const int64_t minuteLimit = nowMs - kDayMs;
     while (!m_minutes.empty() && m_minutes.front().start < minuteLimit) {
+        ++m_version;
         HistoryBucket old = std::move(m_minutes.front());
         m_minutes.pop_front();
         const int64_t hourStart = floorTo(old.start, kHourMs);
@@ -128,6 +138,7 @@ void TrafficHistory::rollUp(int64_t nowMs) {
     const int64_t cutOff = nowMs - static_cast<int64_t>(m_retentionDays) * kDayMs;
     bool dropped = false;
     while (!m_hours.empty() && m_hours.front().start < cutOff) {
+        ++m_version;
         m_hours.pop_front();
         m_hourCut = cutOff;
         dropped = true;
@@ -160,6 +171,7 @@ void TrafficHistory::compactKeys() {
     }
     m_keys = std::move(kept);
     m_keysAfterCompaction = m_keys.size();
+    ++m_version;
 }
 
 std::vector<TrafficHistory::Span> TrafficHistory::bucketsFor(Period period, int64_t nowMs) const {
@@ -192,23 +204,43 @@ TrafficList TrafficHistory::queryRange(const HistoryRange& range,
     return aggregate(bucketsInRange(range), live);
 }
 
-TrafficList TrafficHistory::aggregate(const std::vector<Span>& spans,
-                                      const std::vector<AppTraffic>& live) const {
-    // Sum per key number, remembering the order in which keys first occur.
-    std::vector<ByteCounts> sums(m_keys.size());
-    std::vector<uint8_t> seen(m_keys.size(), 0);
-    std::vector<uint32_t> keyOrder;
-    for (const Span& span : spans) {
-        for (std::size_t i = span.first; i < span.last; ++i) {
-            for (const auto& [key, bytes] : (*span.buckets)[i].entries) {
-                if (!seen[key]) {
-                    seen[key] = 1;
-                    keyOrder.push_back(key);
-                }
-                sums[key] += bytes;
-            }
+BucketSums TrafficHistory::sumsOf(const std::vector<Span>& spans) const {
+    BucketSums sums;
+    if (spans.empty()) return sums;
+    const Span& hours = spans[0];
+    const Span& minutes = spans[1];
+    // The current minute still grows: it is added on top of what is kept.
+    const bool withCurrent = minutes.first < minutes.last && minutes.last == m_minutes.size();
+    const std::size_t minuteLast = withCurrent ? minutes.last - 1 : minutes.last;
+
+    SumsCache* cache = nullptr;
+    for (SumsCache& candidate : m_sumsCaches) {
+        if (candidate.version == m_version && candidate.hourFirst == hours.first &&
+            candidate.hourLast == hours.last && candidate.minuteFirst == minutes.first &&
+            candidate.minuteLast == minuteLast) {
+            cache = &candidate;
         }
     }
+    if (cache == nullptr) {
+        cache = &*std::min_element(
+            m_sumsCaches.begin(), m_sumsCaches.end(),
+            [](const SumsCache& a, const SumsCache& b) { return a.lastUse < b.lastUse; });
+        *cache = SumsCache{m_version, hours.first, hours.last, minutes.first, minuteLast, 0, {}};
+        cache->sums.growTo(m_keys.size());
+        for (std::size_t i = hours.first; i < hours.last; ++i) cache->sums.add(m_hours[i]);
+        for (std::size_t i = minutes.first; i < minuteLast; ++i) cache->sums.add(m_minutes[i]);
+    }
+    cache->lastUse = ++m_sumsUses;
+
+    sums = cache->sums;
+    sums.growTo(m_keys.size());
+    if (withCurrent) sums.add(m_minutes.back());
+    return sums;
+}
+
+TrafficList TrafficHistory::aggregate(const std::vector<Span>& spans,
+                                      const std::vector<AppTraffic>& live) const {
+    const BucketSums sums = sumsOf(spans);
 
     // Group the keys by app; an app's first key decides its place.
     const auto& keys = m_keys.values_container();
@@ -216,7 +248,7 @@ TrafficList TrafficHistory::aggregate(const std::vector<Span>& spans,
     std::vector<uint32_t> groupOfApp(m_apps.size(), kNoGroup);
     std::vector<uint32_t> groupApps;
     std::vector<std::vector<uint32_t>> groupKeys;
-    for (const uint32_t key : keyOrder) {
+    for (const uint32_t key : sums.order()) {
         const uint32_t app = keys[key].app;
         if (groupOfApp[app] == kNoGroup) {
             groupOfApp[app] = static_cast<uint32_t>(groupApps.size());
@@ -235,7 +267,7 @@ TrafficList TrafficHistory::aggregate(const std::vector<Span>& spans,
         const AppState& state = m_apps[groupApps[group]];
         if (!state.app) continue;
         ByteCounts total;
-        for (const uint32_t key : groupKeys[group]) total += sums[key];
+        for (const uint32_t key : groupKeys[group]) total += sums.at(key);
         if (total.sent == 0 && total.received == 0) continue;
 
         const auto found = liveById.find(state.app->id);
@@ -247,7 +279,7 @@ TrafficList TrafficHistory::aggregate(const std::vector<Span>& spans,
         out.received = total.received;
         out.destinations.reserve(groupKeys[group].size());
         for (const uint32_t key : groupKeys[group]) {
-            out.destinations.insert({keys[key].destination, sums[key]});
+            out.destinations.try_emplace(keys[key].destination, sums.at(key));
         }
         out.lastEventMs = state.lastEventMs.value_or(0);
         if (liveRecord) {
@@ -270,56 +302,75 @@ TrafficList TrafficHistory::aggregate(const std::vector<Span>& spans,
     return result;
 }
 
+namespace {
+
+enum KeyClass : uint8_t { kUndecided, kSkipped, kCounted, kCountedHome };
+
+void addToDays(const HistoryBucket& bucket, const std::vector<int64_t>& starts,
+               std::vector<HistoryDay>& days, const std::vector<uint8_t>& classes) {
+    if (bucket.start < starts.front()) return;
+    // A bucket counts whole for the last day that starts at or before it.
+    const auto after = std::upper_bound(starts.begin(), starts.end(), bucket.start);
+    HistoryDay& day = days[static_cast<std::size_t>(after - starts.begin()) - 1];
+    for (const auto& [key, bytes] : bucket.entries) {
+        const uint8_t kind = classes[key];
+        if (kind == kSkipped) continue;
+        day.sent += bytes.sent;
+        day.received += bytes.received;
+        if (kind == kCountedHome) {
+            day.homeSent += bytes.sent;
+            day.homeReceived += bytes.received;
+        }
+    }
+}
+
+}  // namespace
+
+uint8_t TrafficHistory::keyClass(uint32_t number, const std::optional<std::set<std::string>>& apps,
+                                 const std::optional<std::string>& operatorName,
+                                 MapView view) const {
+    const HistoryKey& key = m_keys.values_container()[number];
+    const TrafficDestination& destination = key.destination;
+    if ((apps && !apps->contains(*m_appIds.nth(key.app))) ||
+        (operatorName && destination.operatorName != *operatorName) ||
+        destination.isLocalNetwork()) {
+        return kSkipped;
+    }
+    const std::optional<std::string>& code = view == MapView::location
+                                                 ? std::optional<std::string>(destination.serverCc)
+                                                 : destination.operatorCc;
+    return code && isEeaCountry(*code) ? kCountedHome : kCounted;
+}
+
 std::vector<HistoryDay> TrafficHistory::daily(const std::optional<std::set<std::string>>& apps,
                                               int days, int64_t nowMs,
                                               const std::optional<std::string>& operatorName,
                                               MapView view) const {
-    const std::vector<int64_t> starts = localDayStarts(nowMs, days);
-    std::vector<HistoryDay> result;
-    result.reserve(starts.size());
-    for (const int64_t start : starts) result.push_back(HistoryDay{start, 0, 0, 0, 0});
-    if (starts.empty()) return result;
+    std::vector<int64_t> starts = localDayStarts(nowMs, days);
+    if (starts.empty()) return {};
 
-    // What each key contributes, decided once per key rather than once per entry.
-    enum : uint8_t { kUndecided, kSkipped, kCounted, kCountedHome };
-    const auto& keys = m_keys.values_container();
-    std::vector<uint8_t> keyClass(keys.size(), kUndecided);
-    auto classOf = [&](uint32_t number) {
-        uint8_t& decided = keyClass[number];
-        if (decided != kUndecided) return decided;
-        const HistoryKey& key = keys[number];
-        const TrafficDestination& destination = key.destination;
-        if ((apps && !apps->contains(*m_appIds.nth(key.app))) ||
-            (operatorName && destination.operatorName != *operatorName) ||
-            destination.isLocalNetwork()) {
-            decided = kSkipped;
-        } else {
-            const std::optional<std::string> code =
-                view == MapView::location ? std::optional<std::string>(destination.serverCc)
-                                          : destination.operatorCc;
-            decided = code && isEeaCountry(*code) ? kCountedHome : kCounted;
+    DailyCache& cache = m_dailyCache;
+    if (cache.version != m_version || cache.starts != starts || cache.apps != apps ||
+        cache.operatorName != operatorName || cache.view != view) {
+        cache = DailyCache{m_version, apps, operatorName, view, starts, {}, {}};
+        for (const int64_t start : starts) cache.days.push_back(HistoryDay{start, 0, 0, 0, 0});
+        cache.keyClasses.resize(m_keys.size());
+        for (std::size_t key = 0; key < m_keys.size(); ++key) {
+            cache.keyClasses[key] = keyClass(static_cast<uint32_t>(key), apps, operatorName, view);
         }
-        return decided;
-    };
-
-    for (const std::deque<HistoryBucket>* buckets : {&m_hours, &m_minutes}) {
-        for (std::size_t i = firstStartingFrom(*buckets, starts.front()); i < buckets->size();
-             ++i) {
-            const HistoryBucket& bucket = (*buckets)[i];
-            const auto after = std::upper_bound(starts.begin(), starts.end(), bucket.start);
-            HistoryDay& day = result[static_cast<std::size_t>(after - starts.begin()) - 1];
-            for (const auto& [key, bytes] : bucket.entries) {
-                const uint8_t kind = classOf(key);
-                if (kind == kSkipped) continue;
-                day.sent += bytes.sent;
-                day.received += bytes.received;
-                if (kind == kCountedHome) {
-                    day.homeSent += bytes.sent;
-                    day.homeReceived += bytes.received;
-                }
-            }
+        for (const HistoryBucket& bucket : m_hours) {
+            addToDays(bucket, starts, cache.days, cache.keyClasses);
+        }
+        for (std::size_t i = 0; i + 1 < m_minutes.size(); ++i) {
+            addToDays(m_minutes[i], starts, cache.days, cache.keyClasses);
         }
     }
+    // Keys first seen in the current minute.
+    for (std::size_t key = cache.keyClasses.size(); key < m_keys.size(); ++key) {
+        cache.keyClasses.push_back(keyClass(static_cast<uint32_t>(key), apps, operatorName, view));
+    }
+    std::vector<HistoryDay> result = cache.days;
+    if (!m_minutes.empty()) addToDays(m_minutes.back(), starts, result, cache.keyClasses);
     return result;
 }
 
@@ -388,6 +439,7 @@ HistoryChanges TrafficHistory::takeChanges() {
 }
 
 void TrafficHistory::restore(const HistorySnapshot& snapshot, int64_t nowMs) {
+    ++m_version;
     for (const HistoryApp& stored : snapshot.apps) {
         AppState& state = m_apps[appNumber(stored.app.id)];
         state.app = stored.app;
@@ -396,15 +448,25 @@ void TrafficHistory::restore(const HistorySnapshot& snapshot, int64_t nowMs) {
     auto fill = [this](const std::vector<HistoryRecord>& records,
                        std::deque<HistoryBucket>& buckets) {
         std::map<int64_t, HistoryBucket::Entries> byStart;
-        HistoryBucket::Entries* current = nullptr;
-        int64_t currentStart = 0;
-        for (const HistoryRecord& stored : records) {
-            if (current == nullptr || stored.start != currentStart) {
-                current = &byStart[stored.start];
-                currentStart = stored.start;
+        const std::string* lastId = nullptr;
+        uint32_t app = 0;
+        for (std::size_t i = 0; i < records.size();) {
+            // The store hands over each bucket's rows together, and rows of one app mostly
+            // follow each other.
+            const int64_t start = records[i].start;
+            std::size_t end = i;
+            while (end < records.size() && records[end].start == start) ++end;
+            HistoryBucket::Entries& entries = byStart[start];
+            entries.reserve(entries.size() + (end - i));
+            for (; i < end; ++i) {
+                const HistoryRecord& stored = records[i];
+                if (lastId == nullptr || *lastId != stored.appId) {
+                    app = appNumber(stored.appId);
+                    lastId = &stored.appId;
+                }
+                entries[keyNumber(app, stored.destination)] +=
+                    ByteCounts{stored.sent, stored.received};
             }
-            (*current)[keyNumber(appNumber(stored.appId), stored.destination)] +=
-                ByteCounts{stored.sent, stored.received};
         }
         for (auto& [start, entries] : byStart) {
             addAll(bucketAt(buckets, start), std::move(entries));
@@ -428,6 +490,7 @@ void TrafficHistory::clear() {
     m_minuteCut.reset();
     m_hourCut.reset();
     m_cleared = true;
+    ++m_version;
 }
 
 std::optional<int64_t> TrafficHistory::oldestMs() const {

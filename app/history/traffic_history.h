@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include <tsl/ordered_set.h>
 
+#include "app/history/bucket_sums.h"
 #include "app/history/history_bucket.h"
 #include "app/history/history_changes.h"
 #include "app/history/history_day.h"
@@ -28,8 +30,9 @@ namespace tovrel {
 // since the last `takeChanges` so that the store writes only that. All times are wall-clock
 // milliseconds passed in by the caller; used from one thread.
 //
-// Apps and (app, destination) keys are interned so that the per-second query walks plain
-// numbers; the key table is compacted whenever old hour buckets are dropped.
+// Apps and (app, destination) keys are interned so that queries add up plain numbers. Every
+// bucket but the current minute changes only at minute boundaries (the roll-up), so queries and
+// daily bars keep the sums of those buckets and add the current minute on top each second.
 class TrafficHistory {
   public:
     static constexpr int64_t kMinuteMs = 60'000;
@@ -75,6 +78,26 @@ class TrafficHistory {
         std::size_t last;   // one past the last
         int64_t spanMs;
     };
+    // Sums over a run of buckets that excludes the current minute, valid while `version` is.
+    struct SumsCache {
+        uint64_t version = 0;  // 0: holds nothing
+        std::size_t hourFirst = 0;
+        std::size_t hourLast = 0;
+        std::size_t minuteFirst = 0;
+        std::size_t minuteLast = 0;
+        uint64_t lastUse = 0;
+        BucketSums sums;
+    };
+    // Daily bars of every bucket but the current minute, for one set of arguments.
+    struct DailyCache {
+        uint64_t version = 0;  // 0: holds nothing
+        std::optional<std::set<std::string>> apps;
+        std::optional<std::string> operatorName;
+        MapView view = MapView::jurisdiction;
+        std::vector<int64_t> starts;
+        std::vector<HistoryDay> days;
+        std::vector<uint8_t> keyClasses;
+    };
 
     uint32_t appNumber(const std::string& id);
     uint32_t keyNumber(uint32_t app, const TrafficDestination& destination);
@@ -86,8 +109,11 @@ class TrafficHistory {
 
     std::vector<Span> bucketsFor(Period period, int64_t nowMs) const;
     std::vector<Span> bucketsInRange(const HistoryRange& range) const;
+    BucketSums sumsOf(const std::vector<Span>& spans) const;
     TrafficList aggregate(const std::vector<Span>& spans,
                           const std::vector<AppTraffic>& live) const;
+    uint8_t keyClass(uint32_t key, const std::optional<std::set<std::string>>& apps,
+                     const std::optional<std::string>& operatorName, MapView view) const;
     void appendRecords(const std::deque<HistoryBucket>& buckets,
                        const tsl::ordered_set<int64_t>& touched, std::vector<int64_t>& starts,
                        std::vector<HistoryRecord>& records) const;
@@ -113,6 +139,12 @@ class TrafficHistory {
     bool m_cleared = false;
     std::optional<int64_t> m_minuteCut;
     std::optional<int64_t> m_hourCut;
+
+    // Changes whenever any bucket other than the current (last) minute changes.
+    uint64_t m_version = 1;
+    mutable std::array<SumsCache, 2> m_sumsCaches;
+    mutable uint64_t m_sumsUses = 0;
+    mutable DailyCache m_dailyCache;
 };
 
 }  // namespace tovrel
