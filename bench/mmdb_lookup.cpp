@@ -54,8 +54,8 @@ std::string buildStandInDatabase() {
     std::filesystem::path path = std::filesystem::temp_directory_path() / "tovrel_bench_mmdb.mmdb";
     if (std::filesystem::exists(path)) return path.string();
     std::fprintf(stderr, "No database found: building a stand-in at %s\n", path.c_str());
-    MmdbWriter writer({.ipVersion = 6, .recordSize = 28, .databaseType = "ipinfo_lite",
-                       .aliasIpv4 = true});
+    MmdbWriter writer(
+        {.ipVersion = 6, .recordSize = 28, .databaseType = "ipinfo_lite", .aliasIpv4 = true});
     std::mt19937_64 random(7);
     const char* countries[][4] = {{"US", "United States", "NA", "North America"},
                                   {"DE", "Germany", "EU", "Europe"},
@@ -163,7 +163,8 @@ void libmaxminddbLookup(benchmark::State& state, bool ipv6, size_t count) {
     auto once = [&](const std::string& address) {
         int gaiError = 0;
         int mmdbError = 0;
-        MMDB_lookup_result_s result = MMDB_lookup_string(&mmdb, address.c_str(), &gaiError, &mmdbError);
+        MMDB_lookup_result_s result =
+            MMDB_lookup_string(&mmdb, address.c_str(), &gaiError, &mmdbError);
         if (result.found_entry) {
             MMDB_entry_data_list_s* entries = nullptr;
             if (MMDB_get_entry_data_list(&result.entry, &entries) == MMDB_SUCCESS) ++found;

@@ -10,8 +10,8 @@
 namespace tovrel {
 namespace {
 
-constexpr uint8_t kMarker[14] = {0xAB, 0xCD, 0xEF, 'M', 'a', 'x', 'M', 'i',
-                                 'n',  'd',  '.',  'c', 'o', 'm'};
+constexpr uint8_t kMarker[14] = {0xAB, 0xCD, 0xEF, 'M', 'a', 'x', 'M',
+                                 'i',  'n',  'd',  '.', 'c', 'o', 'm'};
 constexpr uint64_t kMarkerSearchSpan = 131072;
 constexpr uint64_t kSeparatorSize = 16;
 // Values nested deeper than this are refused: a cycle of pointers through containers would
@@ -24,7 +24,7 @@ std::string at(uint64_t offset) { return " at " + std::to_string(offset); }
 
 // Decodes values of the data section or the metadata. Pointers count from base.
 class Decoder {
-public:
+  public:
     // Values lie in [base, end): the data section ends at the metadata marker, the metadata at
     // the end of the file.
     Decoder(PagedFileSource& source, uint64_t base, uint64_t end)
@@ -40,7 +40,7 @@ public:
         decode(offset, 1, false, next, out);
     }
 
-private:
+  private:
     uint8_t byte(uint64_t offset) {
         if (offset >= m_end) failPastEnd();
         return m_source.byteAt(offset);
@@ -197,7 +197,9 @@ private:
             case 5:
             case 6:
             case 9: {
-                checkWidth(type == 5 ? 2 : type == 6 ? 4 : 8,
+                checkWidth(type == 5   ? 2
+                           : type == 6 ? 4
+                                       : 8,
                            type == 5   ? "uint16"
                            : type == 6 ? "uint32"
                                        : "uint64");
@@ -373,7 +375,8 @@ void MmdbReader::readNode(uint64_t node, uint64_t& left, uint64_t& right) {
             break;
         case 28:
             left = uint64_t{b[3] & 0xF0u} << 20 | uint64_t{b[0]} << 16 | uint64_t{b[1]} << 8 | b[2];
-            right = uint64_t{b[3] & 0x0Fu} << 24 | uint64_t{b[4]} << 16 | uint64_t{b[5]} << 8 | b[6];
+            right =
+                uint64_t{b[3] & 0x0Fu} << 24 | uint64_t{b[4]} << 16 | uint64_t{b[5]} << 8 | b[6];
             break;
         default:
             left = uint64_t{b[0]} << 24 | uint64_t{b[1]} << 16 | uint64_t{b[2]} << 8 | b[3];

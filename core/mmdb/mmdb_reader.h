@@ -23,7 +23,7 @@ struct MmdbMatch {
 //   MmdbReader reader(PagedFileSource(path));
 //   if (auto match = reader.lookupWithPrefix("1.2.3.4")) { ... match->value.find("country") ... }
 class MmdbReader {
-public:
+  public:
     // Reads and checks the metadata.
     explicit MmdbReader(PagedFileSource source);
 
@@ -42,7 +42,7 @@ public:
     uint64_t dataSectionStart() const { return m_dataSectionStart; }
     PagedFileSource& source() { return m_source; }
 
-private:
+  private:
     void readNode(uint64_t node, uint64_t& left, uint64_t& right);
 
     PagedFileSource m_source;

@@ -26,7 +26,7 @@ using MmdbList = std::vector<MmdbValue>;
 
 // A map with text keys in file order. Lookup is linear: decoded maps are small.
 class MmdbMap {
-public:
+  public:
     using Entry = std::pair<std::string, MmdbValue>;
 
     MmdbMap() = default;
@@ -49,14 +49,14 @@ public:
 
     bool operator==(const MmdbMap& other) const;
 
-private:
+  private:
     std::vector<Entry> m_entries;
 };
 
 // A decoded MaxMind DB value. Integers that fit int64_t are int64_t whatever their stored type;
 // floats are widened to double.
 class MmdbValue {
-public:
+  public:
     using Storage = std::variant<bool, int64_t, MmdbBigUnsigned, double, std::string, MmdbBytes,
                                  MmdbList, MmdbMap>;
 
@@ -96,7 +96,7 @@ public:
 
     bool operator==(const MmdbValue& other) const = default;
 
-private:
+  private:
     Storage m_storage;
 };
 

@@ -58,7 +58,7 @@ void appendText(std::vector<uint8_t>& out, std::string_view text) {
 // Encodes a value into the data section, replacing repeats of earlier texts and containers with
 // pointers where the pointer is shorter.
 class DataSectionEncoder {
-public:
+  public:
     // The offset of the value in the data section.
     uint32_t add(const MmdbValue& value) {
         std::string key = canonical(value);
@@ -68,7 +68,7 @@ public:
 
     std::vector<uint8_t> take() { return std::move(m_data); }
 
-private:
+  private:
     static std::string canonical(const MmdbValue& value) {
         std::vector<uint8_t> bytes = MmdbWriter::encode(value);
         return std::string(bytes.begin(), bytes.end());
@@ -179,7 +179,8 @@ void MmdbWriter::insert(std::string_view network, const MmdbValue& value) {
         }
         prefix = 0;
         for (char c : digits) {
-            if (c < '0' || c > '9') throw std::invalid_argument("bad network " + std::string(network));
+            if (c < '0' || c > '9')
+                throw std::invalid_argument("bad network " + std::string(network));
             prefix = prefix * 10 + (c - '0');
         }
     }
@@ -323,9 +324,10 @@ MmdbImage MmdbWriter::buildImage() const {
             // libmaxminddb refuses a database whose build_epoch is 0.
             uint64_t epoch = m_options.buildEpoch;
             if (epoch == 0) {
-                epoch = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
-                                                  std::chrono::system_clock::now().time_since_epoch())
-                                                  .count());
+                epoch =
+                    static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                              std::chrono::system_clock::now().time_since_epoch())
+                                              .count());
             }
             appendUnsigned(out, kUint64, epoch);
         } else {

@@ -13,8 +13,8 @@
 namespace tovrel {
 
 struct MmdbWriterOptions {
-    int ipVersion = 6;     // 4 or 6
-    int recordSize = 28;   // 24, 28 or 32
+    int ipVersion = 6;    // 4 or 6
+    int recordSize = 28;  // 24, 28 or 32
     std::string databaseType{};
     std::map<std::string, std::string> description{};  // language code -> text
     std::vector<std::string> languages{};
@@ -49,7 +49,7 @@ struct MmdbImage {
 // to INT32_MIN) or uint128 (MmdbBigUnsigned); doubles as double. Invalid input throws
 // std::invalid_argument.
 class MmdbWriter {
-public:
+  public:
     static constexpr std::array<uint8_t, 14> kMetadataMarker = {
         0xAB, 0xCD, 0xEF, 'M', 'a', 'x', 'M', 'i', 'n', 'd', '.', 'c', 'o', 'm'};
 
@@ -73,7 +73,7 @@ public:
     // A pointer to offset within the data section, in the smallest form that holds it.
     static void appendPointer(std::vector<uint8_t>& out, uint32_t offset);
 
-private:
+  private:
     // A child reference: kEmpty, a node index, or kLeafBit | value index.
     static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
     static constexpr uint32_t kLeafBit = 0x80000000u;

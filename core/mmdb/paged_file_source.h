@@ -13,7 +13,7 @@ namespace tovrel {
 // dropped first); the file is never read whole. Not thread-safe: reads update the cache.
 // Failures throw FormatError.
 class PagedFileSource {
-public:
+  public:
     static constexpr uint64_t kPageSize = 8192;
     static constexpr size_t kCapacity = 256;
 
@@ -50,7 +50,7 @@ public:
     // How many pages were read from the file so far (cache misses).
     uint64_t pageReads() const { return m_pageReads; }
 
-private:
+  private:
     struct Slot {
         std::unique_ptr<uint8_t[]> data;
         uint64_t page = 0;

@@ -26,12 +26,13 @@ std::string formatErrorOf(const std::function<void()>& action) {
 
 TEST(MmdbReaderCorrupt, KnownBrokenFilesFailWithTheirError) {
     struct Case {
-        std::string file;         // below the mmdb test folder
-        std::string address;      // empty: the open fails
+        std::string file;     // below the mmdb test folder
+        std::string address;  // empty: the open fails
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"test-data/GeoIP2-City-Test-Invalid-Node-Count.mmdb", "", "node_count exceeds the file size"},
+        {"test-data/GeoIP2-City-Test-Invalid-Node-Count.mmdb", "",
+         "node_count exceeds the file size"},
         {"test-data/GeoIP2-City-Test-Broken-Double-Format.mmdb", "81.2.69.160",
          "bad size 7 for double at 11992"},
         {"test-data/MaxMind-DB-test-broken-pointers-24.mmdb", "1.1.1.16",
@@ -58,13 +59,18 @@ TEST(MmdbReaderCorrupt, KnownBrokenFilesFailWithTheirError) {
          "record points into the data section separator"},
         {"bad-data/libmaxminddb/libmaxminddb-separator-record-min-right.mmdb", "128.0.0.1",
          "record points into the data section separator"},
-        {"bad-data/maxminddb-golang/cyclic-data-structure.mmdb", "", "read past the end of the file"},
+        {"bad-data/maxminddb-golang/cyclic-data-structure.mmdb", "",
+         "read past the end of the file"},
         {"bad-data/maxminddb-golang/invalid-bytes-length.mmdb", "",
          "map of 9 entries at 14 runs past the end of the data"},
-        {"bad-data/maxminddb-golang/invalid-data-record-offset.mmdb", "", "invalid UTF-8 text at 15"},
-        {"bad-data/maxminddb-golang/invalid-map-key-length.mmdb", "", "read past the end of the file"},
-        {"bad-data/maxminddb-golang/invalid-string-length.mmdb", "", "read past the end of the file"},
-        {"bad-data/maxminddb-golang/metadata-is-an-uint128.mmdb", "", "read past the end of the file"},
+        {"bad-data/maxminddb-golang/invalid-data-record-offset.mmdb", "",
+         "invalid UTF-8 text at 15"},
+        {"bad-data/maxminddb-golang/invalid-map-key-length.mmdb", "",
+         "read past the end of the file"},
+        {"bad-data/maxminddb-golang/invalid-string-length.mmdb", "",
+         "read past the end of the file"},
+        {"bad-data/maxminddb-golang/metadata-is-an-uint128.mmdb", "",
+         "read past the end of the file"},
         {"bad-data/maxminddb-golang/unexpected-bytes.mmdb", "", "read past the end of the file"},
         {"bad-data/maxminddb-python/bad-unicode-in-map-key.mmdb", "128.0.0.0",
          "invalid UTF-8 text at 1012"},
@@ -89,11 +95,11 @@ TEST(MmdbReaderCorrupt, AFailedLookupLeavesTheReaderUsable) {
 }
 
 TEST(MmdbReaderCorrupt, ValidOddFilesOpen) {
-    for (const char* file : {"libmaxminddb-empty-array-last-in-metadata.mmdb",
-                             "libmaxminddb-empty-map-last-in-metadata.mmdb",
-                             "libmaxminddb-uint64-max-epoch.mmdb",
-                             // The loop in its tree sits in nodes no walk reaches.
-                             "libmaxminddb-corrupt-search-tree.mmdb"}) {
+    for (const char* file :
+         {"libmaxminddb-empty-array-last-in-metadata.mmdb",
+          "libmaxminddb-empty-map-last-in-metadata.mmdb", "libmaxminddb-uint64-max-epoch.mmdb",
+          // The loop in its tree sits in nodes no walk reaches.
+          "libmaxminddb-corrupt-search-tree.mmdb"}) {
         SCOPED_TRACE(file);
         MmdbReader reader{
             PagedFileSource((mmdbTestData() / "bad-data/libmaxminddb" / file).string())};
@@ -166,7 +172,8 @@ TEST(MmdbReaderCorrupt, HandMadeDataSectionsFailCleanly) {
     };
     const std::vector<Case> cases = {
         {"pointer to a pointer", {0x20, 0x02, 0x20, 0x00}, "pointer to a pointer at 24"},
-        {"map holding itself", {0xE1, 0x41, 'a', 0x20, 0x00},
+        {"map holding itself",
+         {0xE1, 0x41, 'a', 0x20, 0x00},
          "data nested deeper than 512 levels at 23"},
         {"array holding itself", concat({array1, {0x20, 0x00}}),
          "data nested deeper than 512 levels at 24"},
@@ -174,11 +181,13 @@ TEST(MmdbReaderCorrupt, HandMadeDataSectionsFailCleanly) {
         {"513 levels", concat({repeat(array1, 512), {0x40}}),
          "data nested deeper than 512 levels at 1046"},
         {"shared containers", exponentialDag(), "data expands past the size of the file at "},
-        {"map larger than the file", {0xFE, 0x74, 0x0B, 0x41, 'a', 0x41, 'b'},
+        {"map larger than the file",
+         {0xFE, 0x74, 0x0B, 0x41, 'a', 0x41, 'b'},
          "map of 29992 entries at 22 runs past the end of the data"},
         {"array larger than the file", concat({{0x1D, 0x04, 0xFF}, repeat({0x40}, 100)}),
          "array of 284 entries at 22 runs past the end of the data"},
-        {"text past the data", {0x5E, 0x02, 0xBC, 'a', 'b', 'c'},
+        {"text past the data",
+         {0x5E, 0x02, 0xBC, 'a', 'b', 'c'},
          "read past the end of the data section"},
         {"bytes past the data", {0x9D, 0x10, 1, 2}, "read past the end of the data section"},
         {"map key not a text", {0xE1, 0xA1, 0x05, 0x41, 'v'}, "map key is not a text at 23"},
@@ -191,7 +200,9 @@ TEST(MmdbReaderCorrupt, HandMadeDataSectionsFailCleanly) {
         {"uint64 of nine bytes", concat({{0x09, 0x02}, repeat({1}, 9)}),
          "bad size 9 for uint64 at 22"},
         {"double of four bytes", {0x64, 0, 0, 0, 0, 0, 0, 0, 0}, "bad size 4 for double at 22"},
-        {"float of eight bytes", {0x08, 0x08, 0, 0, 0, 0, 0, 0, 0, 0}, "bad size 8 for float at 22"},
+        {"float of eight bytes",
+         {0x08, 0x08, 0, 0, 0, 0, 0, 0, 0, 0},
+         "bad size 8 for float at 22"},
         {"pointer past the data", {0x27, 0xFF}, "read past the end of the data section"},
         {"pointer cut off", {0x20}, "read past the end of the data section"},
     };
@@ -227,15 +238,16 @@ TEST(MmdbReaderCorrupt, BadMetadataFailsTheOpen) {
         {"a list", MmdbList{1, 2}, "metadata is not a map"},
         {"no node_count", MmdbMap{{"record_size", 24}, {"ip_version", 4}},
          "metadata has no integer node_count"},
-        {"text record_size", MmdbMap{{"node_count", nodes}, {"record_size", "24"}, {"ip_version", 4}},
+        {"text record_size",
+         MmdbMap{{"node_count", nodes}, {"record_size", "24"}, {"ip_version", 4}},
          "metadata has no integer record_size"},
         {"record_size 20", meta(nodes, 20, 4), "unsupported record_size 20"},
         {"ip_version 5", meta(nodes, 24, 5), "bad ip_version 5"},
         {"huge node_count", meta(1000000, 24, 4), "node_count exceeds the file size"},
         {"tree into the metadata", meta(nodes + 3, 24, 4), "search tree overlaps the metadata"},
         {"negative node_count", meta(-1, 24, 4), "bad node_count -1"},
-        {"big node_count", MmdbMap{{"node_count", MmdbBigUnsigned{1, 0}}, {"record_size", 24},
-                                   {"ip_version", 4}},
+        {"big node_count",
+         MmdbMap{{"node_count", MmdbBigUnsigned{1, 0}}, {"record_size", 24}, {"ip_version", 4}},
          "node_count exceeds the file size"},
     };
     for (const Case& c : cases) {

@@ -61,13 +61,11 @@ std::string differenceFromJson(const MmdbValue& value, const nlohmann::json& jso
         case nlohmann::json::value_t::number_integer:
         case nlohmann::json::value_t::number_unsigned: {
             if (const int64_t* i = value.asInt()) {
-                return json.is_number_unsigned() ? (*i >= 0 && static_cast<uint64_t>(*i) ==
-                                                                   json.get<uint64_t>()
-                                                        ? ""
-                                                        : differs("integer differs"))
-                                                 : (*i == json.get<int64_t>()
-                                                        ? ""
-                                                        : differs("integer differs"));
+                return json.is_number_unsigned()
+                           ? (*i >= 0 && static_cast<uint64_t>(*i) == json.get<uint64_t>()
+                                  ? ""
+                                  : differs("integer differs"))
+                           : (*i == json.get<int64_t>() ? "" : differs("integer differs"));
             }
             if (const auto* big = value.get<MmdbBigUnsigned>()) {
                 return big->toString() == json.dump() ? "" : differs("big integer differs");
@@ -94,8 +92,8 @@ struct SourceNetwork {
     std::string text;
     IpAddress first;  // in the database's tree: IPv4 under ::/96 in an IPv6 tree
     IpAddress last;
-    int bits = 0;     // prefix length in the tree
-    int prefix = 0;   // as written
+    int bits = 0;    // prefix length in the tree
+    int prefix = 0;  // as written
     const nlohmann::json* record = nullptr;
 
     bool contains(const IpAddress& address) const {
@@ -136,9 +134,9 @@ std::string addressText(const IpAddress& address) {
     if (address.isV4()) {
         std::snprintf(text, sizeof text, "%d.%d.%d.%d", b[0], b[1], b[2], b[3]);
     } else {
-        std::snprintf(text, sizeof text, "%x:%x:%x:%x:%x:%x:%x:%x", b[0] << 8 | b[1], b[2] << 8 | b[3],
-                      b[4] << 8 | b[5], b[6] << 8 | b[7], b[8] << 8 | b[9], b[10] << 8 | b[11],
-                      b[12] << 8 | b[13], b[14] << 8 | b[15]);
+        std::snprintf(text, sizeof text, "%x:%x:%x:%x:%x:%x:%x:%x", b[0] << 8 | b[1],
+                      b[2] << 8 | b[3], b[4] << 8 | b[5], b[6] << 8 | b[7], b[8] << 8 | b[9],
+                      b[10] << 8 | b[11], b[12] << 8 | b[13], b[14] << 8 | b[15]);
     }
     return text;
 }
@@ -176,8 +174,8 @@ TEST(MmdbReader, AnswersWhatTheSourceDataSays) {
                 if (other > n && holdsFirst) winnerFirst = other;
                 if (other > n && holdsLast) winnerLast = other;
             }
-            for (auto [address, winner] : {std::pair{network.first, winnerFirst},
-                                           std::pair{network.last, winnerLast}}) {
+            for (auto [address, winner] :
+                 {std::pair{network.first, winnerFirst}, std::pair{network.last, winnerLast}}) {
                 std::optional<MmdbMatch> match = reader.lookupWithPrefix(address);
                 ASSERT_TRUE(match.has_value()) << addressText(address);
                 EXPECT_EQ(differenceFromJson(match->value, *networks[winner].record), "")
@@ -199,8 +197,8 @@ struct Expected {
 
 TEST(MmdbReader, GeneratedDatabasesForEveryRecordSize) {
     const std::vector<Expected> ipv4 = {
-        {"1.1.1.1", "1.1.1.1", 32},   {"1.1.1.3", "1.1.1.2", 31},  {"1.1.1.7", "1.1.1.4", 30},
-        {"1.1.1.15", "1.1.1.8", 29},  {"1.1.1.16", "1.1.1.16", 28}, {"1.1.1.32", "1.1.1.32", 32},
+        {"1.1.1.1", "1.1.1.1", 32},    {"1.1.1.3", "1.1.1.2", 31},     {"1.1.1.7", "1.1.1.4", 30},
+        {"1.1.1.15", "1.1.1.8", 29},   {"1.1.1.16", "1.1.1.16", 28},   {"1.1.1.32", "1.1.1.32", 32},
         {"1.1.1.33", std::nullopt, 0}, {"255.0.0.1", std::nullopt, 0},
     };
     const std::vector<Expected> ipv6 = {
@@ -222,7 +220,8 @@ TEST(MmdbReader, GeneratedDatabasesForEveryRecordSize) {
         int ipVersion;
         const std::vector<Expected>* expected;
     };
-    for (const Case& c : {Case{"ipv4", 4, &ipv4}, Case{"ipv6", 6, &ipv6}, Case{"mixed", 6, &mixed}}) {
+    for (const Case& c :
+         {Case{"ipv4", 4, &ipv4}, Case{"ipv6", 6, &ipv6}, Case{"mixed", 6, &mixed}}) {
         for (int recordSize : {24, 28, 32}) {
             std::string name =
                 "MaxMind-DB-test-" + c.kind + "-" + std::to_string(recordSize) + ".mmdb";
@@ -256,7 +255,8 @@ TEST(MmdbReader, DecodesEveryDataType) {
         {"double", 42.123456},
         {"float", static_cast<double>(1.1f)},
         {"int32", -268435456},
-        {"map", MmdbMap{{"mapX", MmdbMap{{"arrayX", MmdbList{7, 8, 9}}, {"utf8_stringX", "hello"}}}}},
+        {"map",
+         MmdbMap{{"mapX", MmdbMap{{"arrayX", MmdbList{7, 8, 9}}, {"utf8_stringX", "hello"}}}}},
         {"uint128", MmdbBigUnsigned{uint64_t{1} << 56, 0}},
         {"uint16", 100},
         {"uint32", 268435456},
@@ -264,11 +264,12 @@ TEST(MmdbReader, DecodesEveryDataType) {
         {"utf8_string", "unicode! \u262F - \u266B"},
     };
     MmdbMap zeros{
-        {"array", MmdbList{}},       {"boolean", false},  {"bytes", MmdbBytes{}},
-        {"double", 0.0},             {"float", 0.0},      {"int32", 0},
-        {"map", MmdbMap{}},          {"uint128", MmdbBigUnsigned{}},
-        {"uint16", 0},               {"uint32", 0},       {"uint64", 0},
-        {"utf8_string", ""},
+        {"array", MmdbList{}},  {"boolean", false},
+        {"bytes", MmdbBytes{}}, {"double", 0.0},
+        {"float", 0.0},         {"int32", 0},
+        {"map", MmdbMap{}},     {"uint128", MmdbBigUnsigned{}},
+        {"uint16", 0},          {"uint32", 0},
+        {"uint64", 0},          {"utf8_string", ""},
     };
     MmdbMap maxima{
         {"double", HUGE_VAL},
@@ -314,8 +315,9 @@ TEST(MmdbReader, ReadsPointersNestingAndNonMapValues) {
     {
         MmdbReader reader = openTestDatabase("MaxMind-DB-test-nested.mmdb");
         MmdbValue inner = MmdbMap{{"map3", MmdbMap{{"a", 1}, {"b", 2}, {"c", 3}}}};
-        EXPECT_EQ(reader.lookup("1.1.1.1"),
-                  MmdbValue(MmdbMap{{"map1", MmdbMap{{"map2", MmdbMap{{"array", MmdbList{inner}}}}}}}));
+        EXPECT_EQ(
+            reader.lookup("1.1.1.1"),
+            MmdbValue(MmdbMap{{"map1", MmdbMap{{"map2", MmdbMap{{"array", MmdbList{inner}}}}}}}));
     }
     {
         MmdbReader reader = openTestDatabase("MaxMind-DB-string-value-entries.mmdb");
@@ -351,7 +353,8 @@ TEST(MmdbReader, FindsTheMarkerOnlyInTheLast128KiB) {
         SCOPED_TRACE(c.markerDistanceFromEnd);
         MmdbImage image = smallImage();
         if (c.markerDistanceFromEnd == kMarkerSize) image.metadata.clear();
-        std::vector<uint8_t> bytes = withMetadataLength(image, c.markerDistanceFromEnd - kMarkerSize);
+        std::vector<uint8_t> bytes =
+            withMetadataLength(image, c.markerDistanceFromEnd - kMarkerSize);
         ASSERT_EQ(bytes.size() - (image.searchTree.size() + 16 + image.dataSection.size()),
                   c.markerDistanceFromEnd);
         if (c.opens) {
@@ -373,7 +376,8 @@ TEST(MmdbReader, FindsTheMarkerOnlyInTheLast128KiB) {
 
 TEST(MmdbReader, TheMarkerNearestTheEndWins) {
     MmdbImage image = smallImage();
-    std::vector<uint8_t> decoy(MmdbWriter::kMetadataMarker.begin(), MmdbWriter::kMetadataMarker.end());
+    std::vector<uint8_t> decoy(MmdbWriter::kMetadataMarker.begin(),
+                               MmdbWriter::kMetadataMarker.end());
     std::vector<uint8_t> decoyMetadata = MmdbWriter::encode(
         MmdbMap{{"node_count", int64_t{image.nodeCount}}, {"record_size", 20}, {"ip_version", 4}});
     decoy.insert(decoy.end(), decoyMetadata.begin(), decoyMetadata.end());

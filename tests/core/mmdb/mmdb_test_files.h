@@ -25,7 +25,8 @@ inline std::filesystem::path writeTempFile(const std::string& name,
     std::filesystem::create_directories(path);
     path /= name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 

@@ -14,8 +14,11 @@ namespace {
 using test::readerFor;
 
 MmdbValue country(const std::string& code, const std::string& name, int64_t asn) {
-    return MmdbMap{{"country_code", code}, {"country", name}, {"continent", "North America"},
-                   {"asn", "AS" + std::to_string(asn)}, {"as_number", asn}};
+    return MmdbMap{{"country_code", code},
+                   {"country", name},
+                   {"continent", "North America"},
+                   {"asn", "AS" + std::to_string(asn)},
+                   {"as_number", asn}};
 }
 
 TEST(MmdbWriter, RoundTripsThroughTheReader) {
@@ -56,7 +59,8 @@ TEST(MmdbWriter, RoundTripsThroughTheReader) {
                 {"9.0.0.1", std::nullopt},
             };
             if (ipVersion == 6) {
-                cases.push_back({"2a00:1450:4001::1", MmdbMatch{country("IE", "Ireland", 15169), 32}});
+                cases.push_back(
+                    {"2a00:1450:4001::1", MmdbMatch{country("IE", "Ireland", 15169), 32}});
                 cases.push_back({"::ffff:8.8.4.4", std::nullopt});  // no alias asked for
             }
             for (const Case& c : cases) {
@@ -94,7 +98,8 @@ TEST(MmdbWriter, StoresEqualValuesAndTextsOnce) {
     MmdbWriter writer({.ipVersion = 4, .recordSize = 24});
     for (int i = 0; i < 50; ++i) {
         writer.insert("10." + std::to_string(i) + ".0.0/16", country("US", "United States", 7018));
-        writer.insert("11." + std::to_string(i) + ".0.0/16", country("US", "United States", 7000 + i));
+        writer.insert("11." + std::to_string(i) + ".0.0/16",
+                      country("US", "United States", 7000 + i));
     }
     MmdbImage image = writer.buildImage();
     auto occurrences = [&](const std::string& text) {

@@ -62,8 +62,8 @@ TEST(PagedFileSource, DropsTheLeastRecentlyUsedPage) {
     PagedFileSource source = PagedFileSource::fromBytes(bytes);
     for (uint64_t page = 0; page < PagedFileSource::kCapacity; ++page) source.byteAt(page * kPage);
     EXPECT_EQ(source.cachedPageCount(), PagedFileSource::kCapacity);
-    source.byteAt(0);                                      // page 0 is now the most recent
-    source.byteAt(PagedFileSource::kCapacity * kPage);     // evicts page 1
+    source.byteAt(0);                                   // page 0 is now the most recent
+    source.byteAt(PagedFileSource::kCapacity * kPage);  // evicts page 1
     EXPECT_EQ(source.pageReads(), pages);
     EXPECT_EQ(source.cachedPageCount(), PagedFileSource::kCapacity);
     EXPECT_EQ(source.byteAt(5), bytes[5]);
