@@ -1,6 +1,8 @@
 #include "app/ui/theme_host.h"
 
 #include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QToolTip>
 #include <QWidget>
 
@@ -31,6 +33,11 @@ ThemeHost::ThemeHost(Brightness initial, QObject* parent)
         app->setProperty(kHostProperty, QVariant::fromValue(static_cast<QObject*>(this)));
     }
     if (qobject_cast<QApplication*>(app) != nullptr) {
+        // Fusion draws the few stock controls (scroll bars, dialogs) from the palette alone, so
+        // they match the theme and look the same on every system.
+        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+            QApplication::setStyle(fusion);
+        }
         QApplication::setFont(tovrelThemeData(initial).font);
     }
     show(m_theme);

@@ -20,7 +20,8 @@ class ThemeHost : public QObject {
 public:
     static constexpr int kAnimationMs = 200;
 
-    // The first host made becomes the application's; it sets the application font.
+    // The first host made becomes the application's. Each host sets the application's style
+    // (Fusion), font and palette.
     explicit ThemeHost(Brightness initial, QObject* parent = nullptr);
     ~ThemeHost() override;
 
