@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     tovrel::PlatformSetup platform(QCoreApplication::applicationDirPath().toStdString());
     tovrel::SettingsStore settings = tovrel::SettingsStore::load(platform.settingsFile());
     tovrel::TovrelApp app(settings, platform.windowSetup(settings));
+    platform.attachWindow(app.window());
     app.show();
     return QApplication::exec();
 }

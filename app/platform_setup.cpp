@@ -5,45 +5,67 @@
 
 #include "app/live/flow_source.h"
 #include "app/platform/flow_source_for.h"
+#include "app/platform/platform.h"
 #include "app/settings/support_files.h"
+#include "app/ui/window_native_side.h"
 
 #if defined(Q_OS_MACOS)
-#include "app/platform/macos/macos_paths.h"
+#include "app/platform/macos/macos_platform.h"
 #else
-#include "app/platform/linux/linux_paths.h"
+#include "app/platform/linux/linux_platform.h"
 #endif
 
 namespace tovrel {
 namespace {
 
+const QString kWindowChannel = QStringLiteral("tovrel/window");
+
 #if defined(Q_OS_MACOS)
 constexpr const char* kSourceName = "nettop";
+using SystemPlatform = MacosPlatform;
 using SystemPaths = MacosPaths;
 #else
 constexpr const char* kSourceName = "the kernel's TCP socket counters (UDP is not counted)";
+using SystemPlatform = LinuxPlatform;
 using SystemPaths = LinuxPaths;
 #endif
 
 }  // namespace
 
 PlatformSetup::PlatformSetup(const std::filesystem::path& executableDir)
-    : m_paths(std::make_unique<SystemPaths>(SystemPaths::fromEnvironment(executableDir))) {}
+    : m_windowChannel(kWindowChannel), m_nativeEnd(kWindowChannel) {
+    MethodChannel::link(m_windowChannel, m_nativeEnd);
+    m_platform = std::make_unique<SystemPlatform>(SystemPaths::fromEnvironment(executableDir),
+                                                  m_windowChannel);
+}
 
 PlatformSetup::~PlatformSetup() = default;
 
+const Paths& PlatformSetup::paths() const { return m_platform->paths(); }
+
 std::filesystem::path PlatformSetup::settingsFile() const {
-    return SupportFiles(*m_paths).settingsFile();
+    return SupportFiles(paths()).settingsFile();
 }
 
-MainWindowSetup PlatformSetup::windowSetup(SettingsStore& settings) const {
+MainWindowSetup PlatformSetup::windowSetup(SettingsStore& settings) {
     MainWindowSetup setup;
     setup.settings = &settings;
-    setup.paths = m_paths.get();
+    setup.paths = &m_platform->paths();
+    setup.appWindow = &m_platform->appWindow();
+    setup.urlOpener = &m_platform->urlOpener();
+    setup.fileSaver = &m_platform->fileSaver();
     setup.makeFlowSource = [] { return flowSourceFor(); };
     setup.sourceName = kSourceName;
     setup.runningVersion = TOVREL_VERSION;
     setup.wallClockMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    setup.showTitleMenu = [this](const QPoint& globalPos) {
+        if (m_nativeSide) m_nativeSide->showAppMenu(globalPos);
+    };
     return setup;
+}
+
+void PlatformSetup::attachWindow(QWidget& window) {
+    m_nativeSide = new WindowNativeSide(m_nativeEnd, window, &window);
 }
 
 }  // namespace tovrel

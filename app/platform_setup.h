@@ -1,29 +1,46 @@
 #pragma once
 
+#include <QPointer>
+
 #include <filesystem>
 #include <memory>
-#include <string>
 
+#include "app/platform/channel/method_channel.h"
 #include "app/settings/settings_store.h"
 #include "app/ui/main_window.h"
+
+class QPoint;
+class QWidget;
 
 namespace tovrel {
 
 class Paths;
+class Platform;
+class WindowNativeSide;
 
 // The running system's pieces for the application: where its files are, how traffic is read,
-// and the window's native side. Lives as long as the application.
+// and the window channel with both of its ends. Lives as long as the application and must be
+// created before the window and destroyed after it.
 class PlatformSetup {
 public:
     explicit PlatformSetup(const std::filesystem::path& executableDir);
     ~PlatformSetup();
 
-    const Paths& paths() const { return *m_paths; }
+    PlatformSetup(const PlatformSetup&) = delete;
+    PlatformSetup& operator=(const PlatformSetup&) = delete;
+
+    const Paths& paths() const;
     std::filesystem::path settingsFile() const;
-    MainWindowSetup windowSetup(SettingsStore& settings) const;
+    MainWindowSetup windowSetup(SettingsStore& settings);
+
+    // Gives the window its native side; the side lives as long as the window.
+    void attachWindow(QWidget& window);
 
 private:
-    std::unique_ptr<Paths> m_paths;
+    MethodChannel m_windowChannel;  // the application's end
+    MethodChannel m_nativeEnd;
+    std::unique_ptr<Platform> m_platform;
+    QPointer<WindowNativeSide> m_nativeSide;
 };
 
 }  // namespace tovrel

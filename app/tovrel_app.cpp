@@ -6,43 +6,39 @@
 #include <QPalette>
 
 #include "app/ui/main_window.h"
+#include "app/ui/theme_fonts.h"
 
 namespace tovrel {
 namespace {
 
-constexpr int kThemeChangeMs = 200;
+// The fonts must be in place before the theme host sets the application font.
+Brightness initialBrightness(ThemeMode mode, bool systemDark) {
+    loadBundledFonts();
+    return TovrelApp::brightnessFor(mode, systemDark);
+}
 
 }  // namespace
 
 TovrelApp::TovrelApp(SettingsStore& store, MainWindowSetup setup, QObject* parent)
-    : QObject(parent), m_store(store) {
+    : QObject(parent),
+      m_store(store),
+      m_theme(initialBrightness(store.settings().themeMode, systemIsDark())) {
     QApplication::setApplicationName(QStringLiteral("Tovrel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tovrel"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
-    m_target = &themeFor(m_store.settings().themeMode, systemIsDark());
-    m_shown = *m_target;
-    m_from = *m_target;
-
     m_window = std::make_unique<MainWindow>(std::move(setup));
-    m_window->setTheme(m_shown);
-
-    m_themeAnimation.setDuration(kThemeChangeMs);
-    m_themeAnimation.setStartValue(0.0);
-    m_themeAnimation.setEndValue(1.0);
-    connect(&m_themeAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& t) {
-        m_shown = m_from.lerp(m_target, t.toDouble());
-        m_window->setTheme(m_shown);
-    });
+    m_theme.attach(*m_window);
+    m_window->setTheme(m_theme.theme());
+    connect(&m_theme, &ThemeHost::changed, this, [this] { m_window->setTheme(m_theme.theme()); });
 
     m_listener = m_store.addListener([this](const Settings&) { followTheme(); });
-    // Palette and theme changes of the system reach every top-level window.
+    // The system's appearance changes reach every top-level window as a theme change.
     m_window->installEventFilter(this);
 }
 
 TovrelApp::~TovrelApp() {
     m_store.removeListener(m_listener);
-    m_themeAnimation.stop();
     m_window.reset();
 }
 
@@ -51,36 +47,31 @@ void TovrelApp::show() {
     m_window->show();
 }
 
-const TovrelTheme& TovrelApp::themeFor(ThemeMode mode, bool systemDark) {
+Brightness TovrelApp::brightnessFor(ThemeMode mode, bool systemDark) {
     switch (mode) {
-        case ThemeMode::light: return TovrelTheme::light();
-        case ThemeMode::dark: return TovrelTheme::dark();
+        case ThemeMode::light: return Brightness::light;
+        case ThemeMode::dark: return Brightness::dark;
         case ThemeMode::system: break;
     }
-    return systemDark ? TovrelTheme::dark() : TovrelTheme::light();
+    return systemDark ? Brightness::dark : Brightness::light;
 }
 
 bool TovrelApp::systemIsDark() {
-    // Qt 6.4 has no colour-scheme query; the system palette's window colour tells the same.
-    // The application never sets a palette of its own, so this is the system's.
-    const QColor window = QGuiApplication::palette().color(QPalette::Window);
-    return window.lightness() < 128;
+    // Qt 6.4 cannot be asked for the colour scheme; the platform's own palette tells it. The
+    // theme host sets the application palette, so the platform's shows only with that reset.
+    const QPalette shown = QGuiApplication::palette();
+    QGuiApplication::setPalette(QPalette());
+    const bool dark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    QGuiApplication::setPalette(shown);
+    return dark;
 }
 
 void TovrelApp::followTheme() {
-    const TovrelTheme& target = themeFor(m_store.settings().themeMode, systemIsDark());
-    if (&target == m_target) return;
-    m_target = &target;
-    m_from = m_shown;  // a change during a change starts from what is on screen
-    m_themeAnimation.stop();
-    m_themeAnimation.start();
+    m_theme.setBrightness(brightnessFor(m_store.settings().themeMode, systemIsDark()));
 }
 
 bool TovrelApp::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_window.get() && (event->type() == QEvent::ApplicationPaletteChange ||
-                            event->type() == QEvent::ThemeChange)) {
-        followTheme();
-    }
+    if (watched == m_window.get() && event->type() == QEvent::ThemeChange) followTheme();
     return QObject::eventFilter(watched, event);
 }
 

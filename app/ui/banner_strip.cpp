@@ -7,11 +7,14 @@
 #include <QPushButton>
 
 #include "app/model/tovrel_theme.h"
+#include "app/ui/clickable.h"
+#include "app/ui/cross_button.h"
+#include "app/ui/tovrel_theme_data.h"
 
 namespace tovrel {
 namespace {
 
-enum class Glyph { warning, check, download, info, cross };
+enum class Glyph { warning, check, download, info };
 
 // A small line icon drawn in one colour; `size` is its side in pixels.
 class GlyphView : public QWidget {
@@ -59,10 +62,6 @@ protected:
                 p.drawLine(QPointF(s * 0.5, s * 0.46), QPointF(s * 0.5, s * 0.72));
                 p.drawPoint(QPointF(s * 0.5, s * 0.31));
                 break;
-            case Glyph::cross:
-                p.drawLine(QPointF(s * 0.22, s * 0.22), QPointF(s * 0.78, s * 0.78));
-                p.drawLine(QPointF(s * 0.78, s * 0.22), QPointF(s * 0.22, s * 0.78));
-                break;
         }
     }
 
@@ -97,60 +96,56 @@ void fillRounded(QWidget* widget, QColor fill) {
 BannerStrip::BannerStrip(const Banner& banner, const TovrelTheme& theme,
                          std::function<void()> onAction, std::function<void()> onDismiss,
                          QWidget* parent)
-    : QWidget(parent), m_fill(QColor::fromRgba(banner.warning ? theme.warningFill : theme.noticeFill)) {
+    : QWidget(parent), m_fill(qColor(banner.warning ? theme.warningFill : theme.noticeFill)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(18, 8, 8, 8);
     row->setSpacing(0);
 
     Glyph glyph = banner.warning ? Glyph::warning : Glyph::check;
-    QColor glyphColour = QColor::fromRgba(banner.warning ? theme.accentOut : theme.accentIn);
+    QColor glyphColour = qColor(banner.warning ? theme.accentOut : theme.accentIn);
     if (banner.icon) {
         glyph = *banner.icon == BannerIcon::download ? Glyph::download : Glyph::info;
-        glyphColour = QColor::fromRgba(theme.textFaint);
+        glyphColour = qColor(theme.textFaint);
     }
     row->addWidget(new GlyphView(glyph, glyphColour, 15, this));
     row->addSpacing(8);
 
-    const QColor textColour = QColor::fromRgba(banner.warning ? theme.accentOut : theme.noticeText);
+    const QColor textColour = qColor(banner.warning ? theme.accentOut : theme.noticeText);
     row->addWidget(messageLabel(QString::fromStdString(banner.text), textColour, this), 1);
 
     if (banner.actionLabel && onAction) {
         auto* action = new QPushButton(QString::fromStdString(*banner.actionLabel), this);
         action->setFixedHeight(24);
-        const QString accent = QColor::fromRgba(theme.accentOut).name(QColor::HexArgb);
+        const QString accent = qColor(theme.accentOut).name(QColor::HexArgb);
         action->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 6px;"
                                              " color: %1; background: transparent; padding: 0 12px;"
                                              " font-size: 12pt; font-weight: 600; }")
                                   .arg(accent));
-        action->setCursor(Qt::PointingHandCursor);
+        setClickable(*action);
         connect(action, &QPushButton::clicked, this, [onAction = std::move(onAction)] { onAction(); });
         row->addSpacing(8);
         row->addWidget(action);
         row->addSpacing(6);
     }
 
-    auto* dismiss = new QPushButton(this);
-    dismiss->setFlat(true);
-    dismiss->setFixedSize(22, 22);
-    dismiss->setToolTip(QStringLiteral("Dismiss"));
-    dismiss->setAccessibleName(QStringLiteral("Dismiss"));
-    dismiss->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
-    auto* cross = new GlyphView(Glyph::cross, QColor::fromRgba(theme.textFaint), 14, dismiss);
-    cross->move(4, 4);
-    dismiss->setCursor(Qt::PointingHandCursor);
-    connect(dismiss, &QPushButton::clicked, this, [onDismiss = std::move(onDismiss)] {
+    CrossButton::Look look;
+    look.area = 22;
+    look.crossSize = 14;
+    look.toolTip = QStringLiteral("Dismiss");
+    look.accessibleName = QStringLiteral("Dismiss");
+    auto* dismiss = new CrossButton(look, [onDismiss = std::move(onDismiss)] {
         if (onDismiss) onDismiss();
-    });
+    }, this);
     row->addWidget(dismiss);
 }
 
 void BannerStrip::paintEvent(QPaintEvent*) { fillRounded(this, m_fill); }
 
 StatusLine::StatusLine(const QString& text, const TovrelTheme& theme, QWidget* parent)
-    : QWidget(parent), m_fill(QColor::fromRgba(theme.warningFill)) {
+    : QWidget(parent), m_fill(qColor(theme.warningFill)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(18, 8, 18, 8);
-    row->addWidget(messageLabel(text, QColor::fromRgba(theme.accentOut), this));
+    row->addWidget(messageLabel(text, qColor(theme.accentOut), this));
 }
 
 void StatusLine::paintEvent(QPaintEvent*) { fillRounded(this, m_fill); }

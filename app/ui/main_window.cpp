@@ -4,16 +4,20 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <vector>
 
+#include "app/history/history_csv.h"
 #include "app/history/history_store.h"
+#include "app/history/save_csv.h"
 #include "app/live/find_mmdb.h"
 #include "app/live/flow_source.h"
 #include "app/live/live_feed.h"
@@ -24,6 +28,10 @@
 #include "app/ui/banner_strip.h"
 #include "app/ui/exit_request_listener.h"
 #include "app/ui/middle_area.h"
+#include "app/ui/search_field.h"
+#include "app/ui/selection_banner.h"
+#include "app/ui/toolbar.h"
+#include "app/ui/tovrel_theme_data.h"
 #include "app/ui/state/destinations_text.h"
 #include "app/ui/state/start_notices.h"
 #include "app/ui/state/window_banners.h"
@@ -39,7 +47,6 @@ namespace tovrel {
 namespace {
 
 constexpr int kSaveEveryMs = 60'000;
-constexpr int kToolbarHeight = 52;
 constexpr int kInitialiseFallbackMs = 250;
 
 TrafficList emptyList() { return std::make_shared<const std::vector<AppTraffic>>(); }
@@ -74,9 +81,27 @@ void MainWindow::buildLayout() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_toolbarPlace = new PanePlace(this);
-    m_toolbarPlace->setFixedHeight(kToolbarHeight);
-    column->addWidget(m_toolbarPlace);
+    ToolbarCallbacks toolbar;
+    toolbar.onSearchChanged = [this](const QString& text) {
+        apply(m_view.searchChanged(text.toStdString()));
+    };
+    toolbar.onClearSearch = [this] { clearSearch(); };
+    toolbar.onFilterChanged = [this](const TrafficFilter& filter) {
+        apply(m_view.filterChosen(filter));
+    };
+    toolbar.onFlip = [this](MapView view) { adoptListView(view); };
+    toolbar.onDrag = [this] {
+        if (m_setup.appWindow) m_setup.appWindow->drag();
+    };
+    toolbar.onDoubleClick = [this] {
+        if (m_setup.appWindow) m_setup.appWindow->doubleClick();
+    };
+    toolbar.onTitleMenu = [this](const QPoint& globalPos) {
+        if (m_setup.showTitleMenu) m_setup.showTitleMenu(globalPos);
+    };
+    m_toolbar = new Toolbar(std::move(toolbar), this);
+    m_toolbar->setFixedHeight(static_cast<int>(tovrel::kToolbarHeight));
+    column->addWidget(m_toolbar);
 
     m_banners = new QWidget(this);
     m_bannerLayout = new QVBoxLayout(m_banners);
@@ -101,6 +126,9 @@ void MainWindow::buildLayout() {
     };
     m_middle = new MiddleArea(std::move(handle), this);
     column->addWidget(m_middle, 1);
+    m_selectionBanner = new SelectionBanner(
+        [this] { apply(m_view.selectionCleared()); }, m_middle->centre());
+    m_selectionBanner->hide();
 
     m_strip = new PanePlace(this);
     column->addWidget(m_strip);
@@ -267,12 +295,20 @@ void MainWindow::rebuild() {
     m_derivation = deriveWindow(m_onScreen, m_liveList, m_view);
 
     const TovrelTheme& theme = *m_theme;
-    m_toolbarPlace->setColours(QColor::fromRgba(theme.chrome));
-    m_middle->sidebar()->setColours(QColor::fromRgba(theme.surface), QColor::fromRgba(theme.border));
-    m_middle->centre()->setColours(QColor::fromRgba(m_view.tableView ? theme.map.ocean : theme.map.ocean));
-    m_middle->summary()->setColours(QColor::fromRgba(theme.surface));
-    m_middle->setSidebarWidth(sidebarWidth(m_view, m_setup.settings->settings().sidebarWidth));
-    m_strip->setColours(QColor::fromRgba(theme.chrome));
+    const double sidebar = sidebarWidth(m_view, m_setup.settings->settings().sidebarWidth);
+    m_toolbar->setInputs({m_view.filter, m_view.listView, m_view.listView, sidebar, m_fullScreen});
+    m_middle->sidebar()->setColours(qColor(theme.surface), Qt::RightEdge, qColor(theme.border));
+    m_middle->centre()->setColours(qColor(theme.map.ocean));
+    m_middle->summary()->setColours(qColor(theme.surface), Qt::LeftEdge, qColor(theme.border));
+    m_middle->setSidebarWidth(sidebar);
+    if (m_derivation.selectionLabel) {
+        m_selectionBanner->setLabel(QString::fromStdString(*m_derivation.selectionLabel));
+        placeSelectionBanner();
+        m_selectionBanner->show();
+    } else {
+        m_selectionBanner->hide();
+    }
+    m_strip->setColours(qColor(theme.chrome), Qt::TopEdge, qColor(theme.hairline));
     m_strip->setFixedHeight(historyStripHeight(height()));
     rebuildBanners();
 
@@ -335,17 +371,78 @@ void MainWindow::rebuildBanners() {
     m_banners->setVisible(m_bannerLayout->count() > 0);
 }
 
+void MainWindow::exportPeriod() {
+    if (!m_setup.fileSaver) return;
+    try {
+        const int64_t nowMs = now();
+        saveCsv(historyCsv(m_history.rows(m_view.period, nowMs)), "tovrel", *m_setup.fileSaver,
+                nowMs);
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "export failed:" << error.what();
+    }
+}
+
+void MainWindow::exportOne(const AppTraffic& record) {
+    if (!m_setup.fileSaver) return;
+    try {
+        const int64_t nowMs = now();
+        std::vector<HistoryRow> rows = m_history.rows(m_view.period, nowMs);
+        std::erase_if(rows, [&](const HistoryRow& row) { return row.appId != record.app.id; });
+        saveCsv(historyCsv(rows), "tovrel", *m_setup.fileSaver, nowMs);
+    } catch (const std::exception& error) {
+        qWarning().noquote() << QString::fromStdString("export of " + record.app.name + " failed:")
+                             << error.what();
+    }
+}
+
 void MainWindow::copyDestinations(const AppTraffic& record) {
     QGuiApplication::clipboard()->setText(QString::fromStdString(destinationsText(record)));
 }
 
-void MainWindow::focusSearch() {
-    // The search field arrives with the toolbar; until then there is nothing to focus.
-}
+void MainWindow::focusSearch() { m_toolbar->searchField().focusAndSelectAll(); }
 
 void MainWindow::clearSearch() {
+    m_toolbar->searchField().input().clear();
     apply(m_view.searchCleared());
     setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::adoptListView(MapView view) {
+    // The map controller, once it exists, flips the map first and the lists follow its target
+    // view; until then the switch sets the lists' view directly.
+    if (view == m_view.listView) return;
+    m_view.listView = view;
+    recomputeBars(now());
+    rebuild();
+}
+
+void MainWindow::placeSelectionBanner() {
+    QWidget* pane = m_middle->centre();
+    const int width = std::min(m_selectionBanner->sizeHint().width(), pane->width());
+    const int height = m_selectionBanner->sizeHint().height();
+    m_selectionBanner->setGeometry((pane->width() - width) / 2, 12, width, height);
+}
+
+void MainWindow::onProcessAction(const AppTraffic& record, ProcessAction action) {
+    switch (action) {
+        case ProcessAction::copyDestinations:
+            copyDestinations(record);
+            return;
+        case ProcessAction::showOnly:
+            apply(m_view.showOnly(record.app.id));
+            return;
+        case ProcessAction::export_:
+            exportOne(record);
+            return;
+        case ProcessAction::revealInFinder:
+        case ProcessAction::quit:
+        case ProcessAction::kill:
+        case ProcessAction::block:
+        case ProcessAction::unblock:
+            // Ending processes and the network filter are their subsystems' to carry out;
+            // the row menu offers them once those exist.
+            return;
+    }
 }
 
 void MainWindow::setTheme(const TovrelTheme& theme) {
@@ -364,7 +461,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), QColor::fromRgba(m_theme->surface));
+    QPainter(this).fillRect(rect(), qColor(m_theme->surface));
     if (!m_painted) {
         m_painted = true;
         qCDebug(lcWindow) << "painted";

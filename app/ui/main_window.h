@@ -14,22 +14,27 @@
 #include "app/history/history_day.h"
 #include "app/history/traffic_history.h"
 #include "app/model/app_traffic.h"
+#include "app/model/process_action.h"
 #include "app/settings/settings_store.h"
 #include "app/ui/state/window_derivations.h"
 #include "app/ui/state/window_view_state.h"
 
+class QPoint;
 class QVBoxLayout;
 
 namespace tovrel {
 
 class AppWindow;
 class ExitRequestListener;
+class FileSaver;
 class FlowSource;
 class HistoryStore;
 class LiveFeed;
 class MiddleArea;
 class PanePlace;
 class Paths;
+class SelectionBanner;
+class Toolbar;
 class UrlOpener;
 struct TovrelTheme;
 
@@ -39,10 +44,13 @@ struct MainWindowSetup {
     const Paths* paths = nullptr;
     AppWindow* appWindow = nullptr;  // none: no native window side
     UrlOpener* urlOpener = nullptr;  // none: the download banner cannot open the browser
+    FileSaver* fileSaver = nullptr;  // none: exports are not offered
     std::function<std::unique_ptr<FlowSource>()> makeFlowSource;
     std::string sourceName;       // how the monitoring line names the source: "nettop"
     std::string runningVersion;   // this build's release number
     std::function<int64_t()> wallClockMs;
+    // Shows the native side's application menu ("Check for Updates…") at a global position.
+    std::function<void(const QPoint& globalPos)> showTitleMenu;
 };
 
 // The application's only window: toolbar, banners, the middle area (sidebar, centre pane,
@@ -68,6 +76,11 @@ public:
 
     // The exit request: saves the history's changes once, then lets the application quit.
     void requestExit();
+
+    // An action from an app row's menu, for the record on screen.
+    void onProcessAction(const AppTraffic& record, ProcessAction action);
+    // The history of the period on screen as a CSV file, through the save panel.
+    void exportPeriod();
 
     // The settings panel's line on what is being read.
     std::string monitoringLine() const;
@@ -98,8 +111,11 @@ private:
     void rebuild();
     void rebuildBanners();
     void copyDestinations(const AppTraffic& record);
+    void exportOne(const AppTraffic& record);
     void focusSearch();
     void clearSearch();
+    void adoptListView(MapView view);
+    void placeSelectionBanner();
     int64_t now() const { return m_setup.wallClockMs(); }
 
     MainWindowSetup m_setup;
@@ -127,7 +143,8 @@ private:
 
     // Layout.
     std::unique_ptr<TovrelTheme> m_theme;
-    PanePlace* m_toolbarPlace = nullptr;
+    Toolbar* m_toolbar = nullptr;
+    SelectionBanner* m_selectionBanner = nullptr;
     QWidget* m_banners = nullptr;
     QVBoxLayout* m_bannerLayout = nullptr;
     MiddleArea* m_middle = nullptr;

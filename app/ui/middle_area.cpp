@@ -11,16 +11,20 @@ namespace tovrel {
 
 PanePlace::PanePlace(QWidget* parent) : QWidget(parent) {}
 
-void PanePlace::setColours(QColor fill, QColor rightBorder) {
+void PanePlace::setColours(QColor fill, Qt::Edges lines, QColor line) {
+    if (fill == m_fill && lines == m_lines && line == m_line) return;
     m_fill = fill;
-    m_rightBorder = rightBorder;
+    m_lines = lines;
+    m_line = line;
     update();
 }
 
 void PanePlace::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), m_fill);
-    if (m_rightBorder.isValid()) p.fillRect(QRect(width() - 1, 0, 1, height()), m_rightBorder);
+    if (m_lines & Qt::RightEdge) p.fillRect(QRect(width() - 1, 0, 1, height()), m_line);
+    if (m_lines & Qt::LeftEdge) p.fillRect(QRect(0, 0, 1, height()), m_line);
+    if (m_lines & Qt::TopEdge) p.fillRect(QRect(0, 0, width(), 1), m_line);
 }
 
 SidebarHandle::SidebarHandle(Callbacks callbacks, QWidget* parent)

@@ -7,21 +7,22 @@
 
 namespace tovrel {
 
-// A pane's place in the window: its background and, optionally, a one-pixel line on its right
-// edge. Panes that are not built yet show only this.
+// A pane's place in the window: its background and one-pixel lines on the given edges. Panes
+// that are not built yet show only this.
 class PanePlace : public QWidget {
     Q_OBJECT
 
 public:
     explicit PanePlace(QWidget* parent = nullptr);
-    void setColours(QColor fill, QColor rightBorder = {});
+    void setColours(QColor fill, Qt::Edges lines = {}, QColor line = {});
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QColor m_fill;
-    QColor m_rightBorder;
+    Qt::Edges m_lines;
+    QColor m_line;
 };
 
 // The invisible handle over the sidebar's right edge: 6 pixels wide, the left-right resize

@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
         snapshots = tovrel::ReplaySource::splitSnapshots(text.str());
     }
 
-    const tovrel::PlatformSetup platform(QCoreApplication::applicationDirPath().toStdString());
+    tovrel::PlatformSetup platform(QCoreApplication::applicationDirPath().toStdString());
     std::optional<std::filesystem::path> database;
     try {
         database = tovrel::findMmdb(platform.paths().mmdbCandidates());
