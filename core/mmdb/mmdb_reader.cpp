@@ -398,6 +398,7 @@ std::optional<MmdbMatch> MmdbReader::lookupWithPrefix(std::string_view address) 
 }
 
 std::optional<MmdbMatch> MmdbReader::lookupWithPrefix(const IpAddress& address) {
+    if (address.size != 4 && address.size != 16) fail("bad IP address size");
     uint64_t node = 0;
     int bitsUsed = 0;
     const bool ipv4InIpv6 = address.isV4() && m_ipVersion == 6;
