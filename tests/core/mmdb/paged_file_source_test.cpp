@@ -76,5 +76,19 @@ TEST(PagedFileSource, DropsTheLeastRecentlyUsedPage) {
     EXPECT_THROW(source.byteAt(0), FormatError);
 }
 
+TEST(PagedFileSource, KeepsAPageInUseWhileOthersStreamPast) {
+    // Page 0 is read between every two other pages (from the second recent-page entry each
+    // time), so it must never be dropped.
+    const size_t pages = 3 * PagedFileSource::kCapacity;
+    PagedFileSource source = PagedFileSource::fromBytes(patternBytes(pages * kPage));
+    for (uint64_t page = 1; page < pages; ++page) {
+        source.byteAt(0);
+        source.byteAt(page * kPage);
+    }
+    EXPECT_EQ(source.pageReads(), pages);
+    source.byteAt(7);
+    EXPECT_EQ(source.pageReads(), pages);
+}
+
 }  // namespace
 }  // namespace tovrel
