@@ -12,7 +12,7 @@ namespace tovrel {
 // Answers arrive later on the UI thread; a callback may run after its caller has gone, so callers
 // capture a guard (a QPointer or a weak pointer) rather than a bare `this`.
 class AppWindow {
-public:
+  public:
     // Runs the update check; calls `done` once it has finished.
     using UpdateCheck = std::function<void(std::function<void()> done)>;
     using FullScreenChanged = std::function<void(bool fullScreen)>;

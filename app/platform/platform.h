@@ -10,7 +10,7 @@ class UrlOpener;
 // Everything the application needs from the system it runs on, one implementation per system.
 // The objects handed out live as long as the platform.
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     virtual const Paths& paths() const = 0;

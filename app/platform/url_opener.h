@@ -7,7 +7,7 @@ namespace tovrel {
 
 // Opens an address in the user's browser through the system's opener tool.
 class UrlOpener {
-public:
+  public:
     virtual ~UrlOpener() = default;
 
     // Calls `onDone` on the UI thread with true when the tool ran and exited with code 0, false

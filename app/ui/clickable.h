@@ -19,7 +19,7 @@ inline void setClickable(QWidget& control, bool clickable = true) {
 // A widget that is tappable from the start: `Clickable<QAbstractButton>`.
 template <class Widget>
 class Clickable : public Widget {
-public:
+  public:
     template <class... Args>
     explicit Clickable(Args&&... args) : Widget(std::forward<Args>(args)...) {
         setClickable(*this);

@@ -15,7 +15,7 @@ namespace tovrel {
 class CrossButton : public QAbstractButton {
     Q_OBJECT
 
-public:
+  public:
     struct Look {
         int area = 26;          // side of the tap area
         double crossSize = 14;  // side of the cross
@@ -29,10 +29,10 @@ public:
 
     QSize sizeHint() const override { return {m_look.area, m_look.area}; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     Look m_look;
 };
 

@@ -13,13 +13,13 @@ namespace tovrel {
 class DelayedToolTip : public QObject {
     Q_OBJECT
 
-public:
+  public:
     DelayedToolTip(QWidget& widget, int delayMs);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     QWidget& m_widget;
     QTimer m_timer;
 };

@@ -13,7 +13,7 @@ namespace tovrel {
 class DragArea : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     struct Callbacks {
         std::function<void()> onDrag;
         std::function<void()> onDoubleClick;
@@ -22,14 +22,14 @@ public:
 
     explicit DragArea(Callbacks callbacks, QWidget* parent = nullptr);
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
-private:
+  private:
     Callbacks m_callbacks;
     bool m_pressed = false;
     bool m_dragSent = false;

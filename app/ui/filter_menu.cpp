@@ -20,7 +20,7 @@ namespace tovrel {
 namespace {
 
 constexpr double kRadius = 10;
-constexpr double kPadding = 6;      // above the first and below the last entry
+constexpr double kPadding = 6;  // above the first and below the last entry
 constexpr double kSideInset = 12;
 constexpr double kCheckColumn = 18;
 constexpr double kCheckSize = 15;
@@ -59,8 +59,7 @@ FilterMenuPopup::FilterMenuPopup(std::vector<FilterMenuEntry> entries,
 QRectF FilterMenuPopup::entryRect(std::size_t index) const {
     double y = m_margin + kPadding;
     for (std::size_t i = 0; i < index; ++i) y += m_entries[i].height;
-    return {static_cast<double>(m_margin), y, static_cast<double>(kWidth),
-            m_entries[index].height};
+    return {static_cast<double>(m_margin), y, static_cast<double>(kWidth), m_entries[index].height};
 }
 
 std::optional<std::size_t> FilterMenuPopup::entryAt(const QPoint& point) const {
@@ -220,9 +219,9 @@ void FilterMenu::setInputs(const TrafficFilter& filter, MapView listView) {
 FilterMenuPopup* FilterMenu::open() {
     auto* popup = new FilterMenuPopup(filterMenuEntries(m_filter, m_listView), m_onChanged, this);
     // Just below the button, its right edge at the button's, kept on the screen.
-    const QPoint buttonBottomRight = m_button->mapToGlobal(QPoint(m_button->width(), m_button->height()));
-    QPoint topLeft(buttonBottomRight.x() - FilterMenuPopup::kWidth,
-                   buttonBottomRight.y() + 4);
+    const QPoint buttonBottomRight =
+        m_button->mapToGlobal(QPoint(m_button->width(), m_button->height()));
+    QPoint topLeft(buttonBottomRight.x() - FilterMenuPopup::kWidth, buttonBottomRight.y() + 4);
     const int margin = (popup->width() - FilterMenuPopup::kWidth) / 2;
     topLeft -= QPoint(margin, margin);
     if (const QScreen* screen = m_button->screen()) {

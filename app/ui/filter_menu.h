@@ -19,7 +19,7 @@ class ToolbarIconButton;
 class FilterMenuPopup : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int kWidth = 232;
 
     FilterMenuPopup(std::vector<FilterMenuEntry> entries,
@@ -31,14 +31,14 @@ public:
     // The entry under `point` (in this widget's coordinates), if any.
     std::optional<std::size_t> entryAt(const QPoint& point) const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
-private:
+  private:
     QRectF entryRect(std::size_t index) const;
     void moveHover(int step);
 
@@ -53,7 +53,7 @@ private:
 class FilterMenu : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit FilterMenu(std::function<void(const TrafficFilter&)> onChanged,
                         QWidget* parent = nullptr);
 
@@ -62,7 +62,7 @@ public:
     FilterMenuPopup* open();
     ToolbarIconButton& button() { return *m_button; }
 
-private:
+  private:
     std::function<void(const TrafficFilter&)> m_onChanged;
     ToolbarIconButton* m_button;
     TrafficFilter m_filter;

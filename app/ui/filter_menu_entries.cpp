@@ -8,7 +8,11 @@ constexpr double kChoiceHeight = 32;
 constexpr double kDividerHeight = 9;
 
 FilterMenuEntry caption(std::string label) {
-    return {FilterMenuEntry::Kind::caption, std::move(label), false, false, std::nullopt,
+    return {FilterMenuEntry::Kind::caption,
+            std::move(label),
+            false,
+            false,
+            std::nullopt,
             kCaptionHeight};
 }
 
@@ -17,17 +21,17 @@ FilterMenuEntry divider() {
 }
 
 FilterMenuEntry choice(std::string_view label, bool marked, bool enabled, TrafficFilter result) {
-    return {FilterMenuEntry::Kind::choice, std::string(label), marked, enabled, result,
-            kChoiceHeight};
+    return {
+        FilterMenuEntry::Kind::choice, std::string(label), marked, enabled, result, kChoiceHeight};
 }
 
 }  // namespace
 
 std::vector<FilterMenuEntry> filterMenuEntries(const TrafficFilter& current, MapView listView) {
     std::vector<FilterMenuEntry> entries;
-    entries.push_back(caption(std::string("Destination, ") +
-                              (listView == MapView::location ? "by server location"
-                                                             : "by operator jurisdiction")));
+    entries.push_back(caption(std::string("Destination, ") + (listView == MapView::location
+                                                                  ? "by server location"
+                                                                  : "by operator jurisdiction")));
     for (DestinationScope scope : kDestinationScopes) {
         entries.push_back(
             choice(label(scope), scope == current.scope, true, current.copyWith(scope)));

@@ -15,11 +15,11 @@ struct FilterMenuEntry {
 
     Kind kind = Kind::choice;
     std::string label;
-    bool marked = false;   // the current scope or floor: a check mark and a semi-bold label
+    bool marked = false;  // the current scope or floor: a check mark and a semi-bold label
     bool enabled = true;
     // What choosing the entry passes to the changed callback; none for captions and dividers.
     std::optional<TrafficFilter> result;
-    double height = 0;     // 26 for captions, 32 for choices, 9 for dividers
+    double height = 0;  // 26 for captions, 32 for choices, 9 for dividers
 
     bool operator==(const FilterMenuEntry&) const = default;
 };

@@ -45,13 +45,14 @@ SearchField::SearchField(std::function<void(const QString&)> onChanged,
     m_input->setPalette(transparentBase);
     m_input->installEventFilter(this);
 
-    m_clear = new CrossButton({.area = 26,
-                               .crossSize = 14,
-                               .colour = &TovrelTheme::textFaint,
-                               .toolTip = QStringLiteral("Clear (Esc)"),
-                               .toolTipDelayMs = 500,
-                               .accessibleName = QStringLiteral("Clear the search")},
-                              [this] { invoke(ClearSearchIntent{}); }, this);
+    m_clear = new CrossButton(
+        {.area = 26,
+         .crossSize = 14,
+         .colour = &TovrelTheme::textFaint,
+         .toolTip = QStringLiteral("Clear (Esc)"),
+         .toolTipDelayMs = 500,
+         .accessibleName = QStringLiteral("Clear the search")},
+        [this] { invoke(ClearSearchIntent{}); }, this);
     m_clear->setObjectName(QStringLiteral("search-clear"));
 
     auto* row = new QHBoxLayout(this);

@@ -20,7 +20,7 @@ struct ClearSearchIntent {};
 class SearchField : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int kHeight = 28;
     static constexpr const char* kHint = "Search apps or countries";
 
@@ -33,11 +33,11 @@ public:
     void invoke(ClearSearchIntent);
     bool isClearButtonShown() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void showClearButton(bool shown);
 
     std::function<void(const QString&)> m_onChanged;

@@ -31,8 +31,7 @@ QFont labelFont() { return themeFont(13.5, QFont::DemiBold); }
 
 }  // namespace
 
-SelectionBanner::SelectionBanner(std::function<void()> onClear, QWidget* parent)
-    : QWidget(parent) {
+SelectionBanner::SelectionBanner(std::function<void()> onClear, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("selection-banner"));
     m_clear = new CrossButton({.area = kClearArea,
                                .crossSize = 17,
@@ -82,8 +81,7 @@ QSize SelectionBanner::sizeHint() const {
 QSize SelectionBanner::minimumSizeHint() const { return {kMinWidth, sizeHint().height()}; }
 
 void SelectionBanner::resizeEvent(QResizeEvent*) {
-    m_clear->move(width() - static_cast<int>(kRight) - kClearArea,
-                  (height() - kClearArea) / 2);
+    m_clear->move(width() - static_cast<int>(kRight) - kClearArea, (height() - kClearArea) / 2);
 }
 
 void SelectionBanner::paintEvent(QPaintEvent*) {

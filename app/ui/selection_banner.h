@@ -16,7 +16,7 @@ class CrossButton;
 class SelectionBanner : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int kMinWidth = 260;
     static constexpr int kMaxWidth = 520;
 
@@ -30,11 +30,11 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     double labelX() const;
     double labelRoom() const;
 

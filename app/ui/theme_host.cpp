@@ -18,10 +18,7 @@ const TovrelTheme& recordFor(Brightness brightness) {
 }  // namespace
 
 ThemeHost::ThemeHost(Brightness initial, QObject* parent)
-    : QObject(parent),
-      m_brightness(initial),
-      m_theme(recordFor(initial)),
-      m_from(m_theme) {
+    : QObject(parent), m_brightness(initial), m_theme(recordFor(initial)), m_from(m_theme) {
     m_animation.setDuration(kAnimationMs);
     m_animation.setStartValue(0.0);
     m_animation.setEndValue(1.0);

@@ -17,7 +17,7 @@ namespace tovrel {
 class ThemeHost : public QObject {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int kAnimationMs = 200;
 
     // The first host made becomes the application's. Each host sets the application's style
@@ -39,10 +39,10 @@ public:
     // The host attached to `widget` or one of its ancestors, else the application's first host.
     static ThemeHost* of(const QWidget* widget);
 
-signals:
+  signals:
     void changed();
 
-private:
+  private:
     void show(const TovrelTheme& theme);
 
     Brightness m_brightness;

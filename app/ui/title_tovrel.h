@@ -17,8 +17,8 @@ namespace tovrel {
 class TitleTovrel : public QWidget {
     Q_OBJECT
 
-public:
-    static constexpr double kSize = 34;           // height
+  public:
+    static constexpr double kSize = 34;            // height
     static constexpr double kWidth = 1.1 * kSize;  // 37.4
     static constexpr int kFadeMs = 240;
 
@@ -32,13 +32,13 @@ public:
     void advance();
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
-private:
+  private:
     void sync();
 
     std::function<std::int64_t()> m_clock;

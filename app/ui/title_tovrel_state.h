@@ -10,7 +10,7 @@ namespace tovrel {
 // in: a dive every `diveEvery` while on screen, each lasting `diveFor`, and a dive when `pokes`
 // taps fall within `pokeWindow` of each other. The widget feeds it the clock and redraws.
 class TitleTovrelState {
-public:
+  public:
     static constexpr std::int64_t kDiveEvery = 300'000;
     static constexpr std::int64_t kDiveFor = 5'000;
     static constexpr std::size_t kPokes = 5;
@@ -33,7 +33,7 @@ public:
     // When `advance` next has something to do; none while off screen.
     std::optional<std::int64_t> nextChangeAt() const;
 
-private:
+  private:
     void startDive(std::int64_t at);
 
     bool m_onScreen = false;

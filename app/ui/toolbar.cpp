@@ -51,9 +51,9 @@ Toolbar::Toolbar(ToolbarCallbacks callbacks, QWidget* parent)
 
     m_tools = new QWidget(this);
     m_tools->setObjectName(QStringLiteral("toolbar-tools"));
-    m_search = new SearchField(
-        [this](const QString& text) { call(m_callbacks.onSearchChanged, text); },
-        [this] { call(m_callbacks.onClearSearch); }, m_tools);
+    m_search =
+        new SearchField([this](const QString& text) { call(m_callbacks.onSearchChanged, text); },
+                        [this] { call(m_callbacks.onClearSearch); }, m_tools);
     m_filterMenu = new FilterMenu(
         [this](const TrafficFilter& filter) { call(m_callbacks.onFilterChanged, filter); },
         m_tools);

@@ -51,7 +51,7 @@ struct ToolbarCallbacks {
 class Toolbar : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit Toolbar(ToolbarCallbacks callbacks, QWidget* parent = nullptr);
 
     void setInputs(const ToolbarInputs& inputs);
@@ -66,11 +66,11 @@ public:
 
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void relayout();
 
     ToolbarCallbacks m_callbacks;

@@ -14,7 +14,7 @@ namespace tovrel {
 class ToolbarIconButton : public QAbstractButton {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int kSize = 28;
 
     ToolbarIconButton(LineIcon icon, const QString& label, QWidget* parent = nullptr);
@@ -26,13 +26,13 @@ public:
 
     QSize sizeHint() const override { return {kSize, kSize}; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
-private:
+  private:
     LineIcon m_icon;
     std::function<void()> m_onTap;
     bool m_badge = false;

@@ -16,7 +16,7 @@ namespace tovrel {
 class ViewSegment : public QAbstractButton {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int kHeight = 24;
     static constexpr int kSideInset = 14;
 
@@ -27,11 +27,11 @@ public:
     void setShown(bool shown, bool animate);
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void nextCheckState() override {}
 
-private:
+  private:
     MapView m_view;
     QVariantAnimation m_look;  // 0: other, 1: shown
     double m_shownness = 0;
@@ -43,7 +43,7 @@ private:
 class ViewSwitch : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit ViewSwitch(std::function<void(MapView)> onFlip, QWidget* parent = nullptr);
 
     // The controller's target view while a flip runs, else its current view.
@@ -52,10 +52,10 @@ public:
     ViewSegment& segment(MapView view);
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     std::array<ViewSegment*, 2> m_segments{};
     MapView m_shown = MapView::location;
 };

@@ -34,10 +34,8 @@ WindowNativeSide::WindowNativeSide(MethodChannel& channel, QWidget& window, QObj
 #endif
 
     window.installEventFilter(this);
-    channel.setMethodCallHandler(
-        [this](const QString& method, const QVariant& argument, MethodReply reply) {
-            handle(method, argument, reply);
-        });
+    channel.setMethodCallHandler([this](const QString& method, const QVariant& argument,
+                                        MethodReply reply) { handle(method, argument, reply); });
 }
 
 WindowNativeSide::~WindowNativeSide() {

@@ -28,7 +28,7 @@ class MethodReply;
 class WindowNativeSide : public QObject {
     Q_OBJECT
 
-public:
+  public:
     // Shows the save panel for `suggestedName` and calls `done` with the chosen path, or none
     // when the user cancels. Tests replace the file dialog with their own.
     using SavePanel = std::function<void(QWidget& window, const QString& suggestedName,
@@ -42,10 +42,10 @@ public:
     void showAppMenu(const QPoint& globalPos);
     void setSavePanel(SavePanel panel);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void handle(const QString& method, const QVariant& argument, const MethodReply& reply);
     void checkForUpdates();
 

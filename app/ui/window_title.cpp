@@ -41,9 +41,7 @@ QSize WindowTitle::sizeHint() const {
     return {width, m_mascot->height()};
 }
 
-void WindowTitle::placeMascot() {
-    m_mascot->move(inset(), (height() - m_mascot->height()) / 2);
-}
+void WindowTitle::placeMascot() { m_mascot->move(inset(), (height() - m_mascot->height()) / 2); }
 
 void WindowTitle::resizeEvent(QResizeEvent*) { placeMascot(); }
 

@@ -12,7 +12,7 @@ class TitleTovrel;
 class WindowTitle : public DragArea {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int kInset = 84;
     static constexpr int kFullScreenInset = 14;
     static constexpr int kGap = 8;
@@ -24,11 +24,11 @@ public:
     TitleTovrel& mascot() { return *m_mascot; }
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     int inset() const { return m_fullScreen ? kFullScreenInset : kInset; }
     void placeMascot();
 

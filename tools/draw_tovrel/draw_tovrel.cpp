@@ -182,7 +182,8 @@ bool render(void (*paint)(QPainter&), double scale, const QString& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("assets/tovrel");
+    const QString out =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("assets/tovrel");
     if (!QDir().mkpath(out)) {
         std::fprintf(stderr, "could not create %s\n", qUtf8Printable(out));
         return 1;

@@ -49,8 +49,8 @@ void MethodChannel::link(MethodChannel& a, MethodChannel& b) {
 void MethodChannel::invokeMethod(const QString& method, const QVariant& argument,
                                  const QObject* context, ResultCallback onResult) {
     const std::uint64_t id = m_nextId++;
-    m_pending.emplace(id, Pending{context, context != nullptr, std::move(onResult), method,
-                                  m_peer.data()});
+    m_pending.emplace(
+        id, Pending{context, context != nullptr, std::move(onResult), method, m_peer.data()});
     if (!isChannelValue(argument)) {
         answerLocally(id, MethodResult::failure(
                               {QStringLiteral("invalid-argument"),

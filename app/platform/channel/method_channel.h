@@ -27,7 +27,7 @@ namespace tovrel {
 class MethodChannel : public QObject {
     Q_OBJECT
 
-public:
+  public:
     using ResultCallback = std::function<void(const MethodResult&)>;
     using Handler =
         std::function<void(const QString& method, const QVariant& argument, MethodReply reply)>;
@@ -54,7 +54,7 @@ public:
     void setMethodCallHandler(Handler handler);
     bool hasMethodCallHandler() const { return static_cast<bool>(m_handler); }
 
-private:
+  private:
     friend class MethodReply;
     struct Pending {
         QPointer<const QObject> context;

@@ -16,7 +16,7 @@ class MethodChannel;
 // and later ones are ignored. A call whose every copy of the reply is destroyed unanswered is
 // answered with the error "unanswered", so a caller never waits for ever.
 class MethodReply {
-public:
+  public:
     void success(const QVariant& value = {}) const;
     void error(const QString& code, const QString& message, const QVariant& details = {}) const;
     void notImplemented() const;
@@ -25,7 +25,7 @@ public:
     // Whether an answer has been sent through any copy.
     bool answered() const;
 
-private:
+  private:
     friend class MethodChannel;
     struct State;
     explicit MethodReply(std::shared_ptr<State> state);

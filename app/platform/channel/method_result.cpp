@@ -24,8 +24,9 @@ QString MethodResult::describe(const QString& method, const QString& channel) co
         case Kind::error:
             return QStringLiteral("PlatformException(%1, %2)").arg(m_error.code, m_error.message);
         case Kind::notImplemented:
-            return QStringLiteral("MissingPluginException(No implementation found for method %1 on "
-                                  "channel %2)")
+            return QStringLiteral(
+                       "MissingPluginException(No implementation found for method %1 on "
+                       "channel %2)")
                 .arg(method, channel);
     }
     return {};

@@ -17,7 +17,7 @@ struct MethodError {
 // The answer to one method call: a value (possibly null), an error, or "not implemented" when the
 // other side has no handler or does not know the method.
 class MethodResult {
-public:
+  public:
     enum class Kind { value, error, notImplemented };
 
     static MethodResult success(QVariant value = {});
@@ -35,7 +35,7 @@ public:
     // a value answer. `method` and `channel` name a missing implementation.
     QString describe(const QString& method, const QString& channel) const;
 
-private:
+  private:
     MethodResult(Kind kind, QVariant value, MethodError error);
 
     Kind m_kind;

@@ -15,7 +15,7 @@ class MethodChannel;
 // are the channel clients that macOS uses. The application's end of the channel must outlive
 // the platform.
 class LinuxPlatform : public Platform {
-public:
+  public:
     LinuxPlatform(LinuxPaths paths, MethodChannel& windowChannel);
 
     const Paths& paths() const override { return m_paths; }
@@ -23,7 +23,7 @@ public:
     UrlOpener& urlOpener() override { return m_urlOpener; }
     FileSaver& fileSaver() override { return m_fileSaver; }
 
-private:
+  private:
     LinuxPaths m_paths;
     MacosAppWindow m_appWindow;
     LinuxUrlOpener m_urlOpener;

@@ -11,13 +11,13 @@ namespace tovrel {
 
 // Opens addresses with the desktop's `xdg-open`, found on the PATH.
 class LinuxUrlOpener : public UrlOpener {
-public:
+  public:
     // `program` is the tool to run; tests pass a stand-in.
     explicit LinuxUrlOpener(QString program = QStringLiteral("xdg-open"));
 
     void open(const std::string& url, std::function<void(bool opened)> onDone) override;
 
-private:
+  private:
     QString m_program;
 };
 

@@ -24,8 +24,7 @@ void MacosAppWindow::listen(UpdateCheck onCheckForUpdates, FullScreenChanged onF
             const QString& method, const QVariant& argument, MethodReply reply) {
             if (method == kFullScreen) {
                 // Only a real boolean true counts; 1, "true" or null clear the flag.
-                const bool fullScreen =
-                    argument.typeId() == QMetaType::Bool && argument.toBool();
+                const bool fullScreen = argument.typeId() == QMetaType::Bool && argument.toBool();
                 if (onFullScreen) onFullScreen(fullScreen);
                 reply.success();
             } else if (method == kCheckForUpdates) {

@@ -9,7 +9,7 @@ class MethodChannel;
 // The window's native calls over the channel "tovrel/window". `channel` is the application's end
 // and must outlive this object; answers for a destroyed channel are dropped.
 class MacosAppWindow : public AppWindow {
-public:
+  public:
     explicit MacosAppWindow(MethodChannel& channel);
 
     // "fullScreen" sets the flag to whether its argument is the boolean true; "checkForUpdates"
@@ -21,7 +21,7 @@ public:
     void drag() override;
     void doubleClick() override;
 
-private:
+  private:
     MethodChannel& m_channel;
 };
 

@@ -19,12 +19,12 @@ std::optional<std::string> MacosFileSaver::askWhereToSave(const std::string& sug
     QEventLoop loop;
     // The channel always answers, unless this end itself goes away while we wait.
     QObject::connect(&m_channel, &QObject::destroyed, &loop, &QEventLoop::quit);
-    m_channel.invokeMethod(method,
-                           QVariantMap{{QStringLiteral("name"), QString::fromStdString(suggestedName)}},
-                           &loop, [&](const MethodResult& result) {
-                               answer = result;
-                               loop.quit();
-                           });
+    m_channel.invokeMethod(
+        method, QVariantMap{{QStringLiteral("name"), QString::fromStdString(suggestedName)}}, &loop,
+        [&](const MethodResult& result) {
+            answer = result;
+            loop.quit();
+        });
     loop.exec();
 
     if (!answer) throw std::runtime_error("The save panel's channel closed");

@@ -12,7 +12,7 @@ class MethodChannel;
 // The save panel over the channel "tovrel/window": the call "savePanel" with {"name": suggested
 // name}. `channel` is the application's end and must outlive this object.
 class MacosFileSaver : public FileSaver {
-public:
+  public:
     explicit MacosFileSaver(MethodChannel& channel);
 
     // Waits for the answer in a local event loop, as a modal panel does, so timers and other
@@ -20,7 +20,7 @@ public:
     // the call fails or answers anything but a string or null.
     std::optional<std::string> askWhereToSave(const std::string& suggestedName) override;
 
-private:
+  private:
     MethodChannel& m_channel;
 };
 

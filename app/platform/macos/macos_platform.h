@@ -13,7 +13,7 @@ class MethodChannel;
 // The macOS platform: its support paths, and the window and save panel over the application's
 // end of "tovrel/window", which must outlive it.
 class MacosPlatform : public Platform {
-public:
+  public:
     MacosPlatform(MacosPaths paths, MethodChannel& windowChannel);
 
     const Paths& paths() const override { return m_paths; }
@@ -21,7 +21,7 @@ public:
     UrlOpener& urlOpener() override { return m_urlOpener; }
     FileSaver& fileSaver() override { return m_fileSaver; }
 
-private:
+  private:
     MacosPaths m_paths;
     MacosAppWindow m_appWindow;
     MacosUrlOpener m_urlOpener;

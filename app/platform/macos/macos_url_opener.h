@@ -11,13 +11,13 @@ namespace tovrel {
 
 // Opens addresses with macOS's `open` tool.
 class MacosUrlOpener : public UrlOpener {
-public:
+  public:
     // `program` is the tool to run; tests pass a stand-in.
     explicit MacosUrlOpener(QString program = QStringLiteral("/usr/bin/open"));
 
     void open(const std::string& url, std::function<void(bool opened)> onDone) override;
 
-private:
+  private:
     QString m_program;
 };
 

@@ -31,11 +31,10 @@ const FilterMenuEntry& entry(const std::vector<FilterMenuEntry>& entries, const 
 TEST(FilterMenuEntries, ListsCaptionsChoicesAndDividersInOrder) {
     const auto entries = filterMenuEntries({}, MapView::jurisdiction);
     EXPECT_EQ(labels(entries),
-              (std::vector<std::string>{"Destination, by operator jurisdiction", "Anywhere",
-                                        "Outside the EEA", "Inside the EEA only",
-                                        "Unattributed or local", "--", "Hide below", "Any amount",
-                                        "At least 100 kB", "At least 1 MB", "--",
-                                        "Show everything"}));
+              (std::vector<std::string>{
+                  "Destination, by operator jurisdiction", "Anywhere", "Outside the EEA",
+                  "Inside the EEA only", "Unattributed or local", "--", "Hide below", "Any amount",
+                  "At least 100 kB", "At least 1 MB", "--", "Show everything"}));
     EXPECT_EQ(filterMenuEntries({}, MapView::location).front().label,
               "Destination, by server location");
     for (const auto& e : entries) {
@@ -56,9 +55,9 @@ TEST(FilterMenuEntries, MarksTheCurrentChoicesAndKeepsTheOtherHalf) {
     // Choosing a floor keeps the scope, choosing a scope keeps the floor.
     EXPECT_EQ(entry(entries, "At least 1 MB").result,
               (TrafficFilter{DestinationScope::outsideEea, SizeFloor::mb1}));
-    EXPECT_EQ(filterMenuEntries({DestinationScope::any, SizeFloor::kb100}, MapView::location)[2]
-                  .result,
-              (TrafficFilter{DestinationScope::outsideEea, SizeFloor::kb100}));
+    EXPECT_EQ(
+        filterMenuEntries({DestinationScope::any, SizeFloor::kb100}, MapView::location)[2].result,
+        (TrafficFilter{DestinationScope::outsideEea, SizeFloor::kb100}));
     // The current choice can be chosen again.
     EXPECT_TRUE(entry(entries, "Outside the EEA").enabled);
 

@@ -18,8 +18,8 @@ TEST(SelectionBanner, StaysBetweenItsWidthsAndCutsLongLabels) {
     EXPECT_EQ(banner.sizeHint().width(), SelectionBanner::kMinWidth);
     EXPECT_EQ(banner.accessibleName(), QLatin1String("Showing only Mail"));
 
-    const QString longName = QStringLiteral("A very long application name · ") +
-                             QString(80, QLatin1Char('x'));
+    const QString longName =
+        QStringLiteral("A very long application name · ") + QString(80, QLatin1Char('x'));
     banner.setLabel(longName);
     EXPECT_EQ(banner.sizeHint().width(), SelectionBanner::kMaxWidth);
     banner.resize(banner.sizeHint());

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QFontDatabase>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
 #include <QWidget>

@@ -30,7 +30,7 @@ ToolbarInputs inputs(double sidebarWidth, bool fullScreen = false,
 }
 
 class ToolbarTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { ensureWidgetApp(); }
 
     ToolbarTest() {

@@ -17,7 +17,7 @@ namespace tovrel {
 namespace {
 
 class WindowNativeSideTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { ensureWidgetApp(); }
 
     WindowNativeSideTest() {
@@ -25,12 +25,14 @@ protected:
         window.resize(800, 600);
         window.show();
         side.emplace(native, window);
-        app.setMethodCallHandler([this](const QString& method, const QVariant& argument,
-                                        MethodReply reply) {
-            received.emplace_back(method, argument);
-            if (method != QLatin1String("checkForUpdates")) reply.success();
-            else pendingCheck = reply;
-        });
+        app.setMethodCallHandler(
+            [this](const QString& method, const QVariant& argument, MethodReply reply) {
+                received.emplace_back(method, argument);
+                if (method != QLatin1String("checkForUpdates"))
+                    reply.success();
+                else
+                    pendingCheck = reply;
+            });
     }
 
     static void drain() {
@@ -70,14 +72,15 @@ TEST_F(WindowNativeSideTest, ReportsFullScreenChangesAndAnswersTheQuery) {
 TEST_F(WindowNativeSideTest, SavePanelAnswersThePathOrNull) {
     QString suggested;
     std::optional<QString> choice;
-    side->setSavePanel([&](QWidget&, const QString& name,
-                           std::function<void(std::optional<QString>)> done) {
-        suggested = name;
-        done(choice);
-    });
+    side->setSavePanel(
+        [&](QWidget&, const QString& name, std::function<void(std::optional<QString>)> done) {
+            suggested = name;
+            done(choice);
+        });
     choice = QStringLiteral("/tmp/tovrel.csv");
     const QVariantMap argument{{QStringLiteral("name"), QStringLiteral("tovrel-x.csv")}};
-    EXPECT_EQ(call(QStringLiteral("savePanel"), argument)->value(), QStringLiteral("/tmp/tovrel.csv"));
+    EXPECT_EQ(call(QStringLiteral("savePanel"), argument)->value(),
+              QStringLiteral("/tmp/tovrel.csv"));
     EXPECT_EQ(suggested, QLatin1String("tovrel-x.csv"));
     choice.reset();
     const auto cancelled = call(QStringLiteral("savePanel"), argument);

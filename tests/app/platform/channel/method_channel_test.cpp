@@ -18,7 +18,7 @@ namespace tovrel {
 namespace {
 
 class MethodChannelTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         if (QCoreApplication::instance() == nullptr) {
             static int argc = 1;
@@ -48,8 +48,9 @@ protected:
 };
 
 TEST_F(MethodChannelTest, CarriesEveryValueKindBothWays) {
-    native.setMethodCallHandler(
-        [](const QString&, const QVariant& argument, MethodReply reply) { reply.success(argument); });
+    native.setMethodCallHandler([](const QString&, const QVariant& argument, MethodReply reply) {
+        reply.success(argument);
+    });
     const std::vector<QVariant> values = {
         QVariant(),
         QVariant(true),
@@ -70,9 +71,10 @@ TEST_F(MethodChannelTest, CarriesEveryValueKindBothWays) {
 
     // The native side calls the application the same way.
     std::optional<MethodResult> fromNative;
-    app.setMethodCallHandler([](const QString& method, const QVariant& argument, MethodReply reply) {
-        reply.success(QVariantList{method, argument});
-    });
+    app.setMethodCallHandler(
+        [](const QString& method, const QVariant& argument, MethodReply reply) {
+            reply.success(QVariantList{method, argument});
+        });
     native.invokeMethod(QStringLiteral("fullScreen"), true, &native,
                         [&](const MethodResult& r) { fromNative = r; });
     drain();
@@ -105,16 +107,16 @@ TEST_F(MethodChannelTest, ReportsErrorsAndMissingImplementations) {
     answer = call(QStringLiteral("busy"));
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answer->kind(), MethodResult::Kind::error);
-    EXPECT_EQ(answer->error(), (MethodError{QStringLiteral("busy"),
-                                            QStringLiteral("Panel already open"), 7}));
+    EXPECT_EQ(answer->error(),
+              (MethodError{QStringLiteral("busy"), QStringLiteral("Panel already open"), 7}));
     EXPECT_EQ(answer->describe(QStringLiteral("busy"), app.name()),
               "PlatformException(busy, Panel already open)");
 
     const struct {
         const char* method;
         const char* code;
-    } failures[] = {{"throw", "exception"}, {"badAnswer", "invalid-argument"},
-                    {"dropped", "unanswered"}};
+    } failures[] = {
+        {"throw", "exception"}, {"badAnswer", "invalid-argument"}, {"dropped", "unanswered"}};
     for (const auto& f : failures) {
         SCOPED_TRACE(f.method);
         answer = call(QString::fromLatin1(f.method));
@@ -136,9 +138,9 @@ TEST_F(MethodChannelTest, RefusesArgumentsThatCannotTravel) {
     });
     QVariant deep = 1;
     for (int i = 0; i < kMaxChannelValueDepth + 2; ++i) deep = QVariantList{deep};
-    for (const QVariant& bad : {QVariant(QDateTime::currentDateTimeUtc()),
-                                QVariant(QVariantMap{{QStringLiteral("at"), QByteArray("x")}}),
-                                deep}) {
+    for (const QVariant& bad :
+         {QVariant(QDateTime::currentDateTimeUtc()),
+          QVariant(QVariantMap{{QStringLiteral("at"), QByteArray("x")}}), deep}) {
         const auto answer = call(QStringLiteral("savePanel"), bad);
         ASSERT_TRUE(answer.has_value());
         EXPECT_EQ(answer->error().code, QLatin1String("invalid-argument"));

@@ -19,7 +19,7 @@ namespace {
 
 // The application's end of "tovrel/window" with a native side that the test scripts.
 class WindowChannelTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         if (QCoreApplication::instance() == nullptr) {
             static int argc = 1;
@@ -119,7 +119,8 @@ TEST_F(WindowChannelTest, IsFullScreenPassesAnswersAndFailures) {
         {"true", [](MethodReply r) { r.success(true); }, std::optional<bool>(true), ""},
         {"false", [](MethodReply r) { r.success(false); }, std::optional<bool>(false), ""},
         {"null", [](MethodReply r) { r.success(); }, std::optional<bool>(), ""},
-        {"error", [](MethodReply r) { r.error(QStringLiteral("gone"), QStringLiteral("No window")); },
+        {"error",
+         [](MethodReply r) { r.error(QStringLiteral("gone"), QStringLiteral("No window")); },
          std::nullopt, "PlatformException(gone, No window)"},
         {"not implemented", [](MethodReply r) { r.notImplemented(); }, std::nullopt,
          "MissingPluginException(No implementation found for method isFullScreen on channel "
@@ -180,8 +181,9 @@ TEST_F(WindowChannelTest, SavePanelAsksWithTheSuggestedNameAndPassesTheAnswer) {
 
     answer = [](MethodReply r) { r.success(QStringLiteral("/tmp/out/tovrel.csv")); };
     EXPECT_EQ(saver.askWhereToSave("tovrel-2025-03-14T09-26-53.csv"), "/tmp/out/tovrel.csv");
-    EXPECT_EQ(asked, (QVariantMap{{QStringLiteral("name"),
-                                   QStringLiteral("tovrel-2025-03-14T09-26-53.csv")}}));
+    EXPECT_EQ(
+        asked,
+        (QVariantMap{{QStringLiteral("name"), QStringLiteral("tovrel-2025-03-14T09-26-53.csv")}}));
 
     answer = [](MethodReply r) { r.success(); };
     EXPECT_EQ(saver.askWhereToSave("tovrel.csv"), std::nullopt);

@@ -11,7 +11,7 @@ namespace tovrel {
 namespace {
 
 class MacosUrlOpenerTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         if (QCoreApplication::instance() == nullptr) {
             static int argc = 1;
