@@ -76,8 +76,12 @@ void BM_FeedSample(benchmark::State& state) {
                                                countries[(n % 60) % 40],
                                                tovrel::Attribution::network, n % 5 == 0);
     });
+    // Arg 1 lists each process's flows together, as both sources do; arg 0 interleaves them.
+    const bool grouped = state.range(0) == 1;
     tovrel::LiveFlows flows;
-    for (int f = 0; f < 2000; ++f) {
+    for (int i = 0; i < 2000; ++i) {
+        const int k = i % 10;
+        const int f = grouped ? i / 10 + 200 * (k < 5 ? 2 * k : 2 * (k - 5) + 1) : i;
         const int app = f % 200;
         const int address = (f * 7) % 600;
         flows.push_back({"App " + std::to_string(app) + (f % 400 < 200 ? "" : " Helper"),
@@ -95,7 +99,7 @@ void BM_FeedSample(benchmark::State& state) {
     }
     state.counters["records"] = static_cast<double>(records);
 }
-BENCHMARK(BM_FeedSample)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FeedSample)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -86,6 +86,31 @@ std::optional<std::string> LiveSampler::countryOf(const std::string& remote) {
     return destination.serverCc;
 }
 
+void LiveSampler::countFlow(const LiveFlow& flow, size_t appIndex) {
+    App& app = m_apps[appIndex];
+    if (!app.inSample) {
+        app.inSample = true;
+        app.samplePids.clear();
+        if (!m_spareSamples.empty()) {
+            app.current = std::move(m_spareSamples.back());
+            m_spareSamples.pop_back();
+        }
+        m_sampleApps.push_back(appIndex);
+    }
+
+    const DestinationIndex destination = address(flow.remote).interned;
+    const uint64_t entryKey = uint64_t(appIndex) << 32 | destination;
+    uint32_t& position = entryPosition(entryKey);
+    if (position == kNoPosition) {
+        position = static_cast<uint32_t>(app.current.entries.size());
+        app.current.entries.push_back({destination, {}});
+    }
+    add(app.current.entries[position].bytes, {flow.sent, flow.received});
+
+    app.samplePids.insert(flow.pid);
+    if (flow.sent >= 1 || flow.received >= 1) app.lastEventMs = m_clockMs;
+}
+
 TrafficList LiveSampler::sample(const LiveFlows& flows) {
     m_clockMs += 1000;
     m_sampleApps.clear();
@@ -94,7 +119,15 @@ TrafficList LiveSampler::sample(const LiveFlows& flows) {
     m_entryKeys.assign(capacity, kNoEntry);
     m_entryPositions.resize(capacity);
 
+    // Sources list a process's connections together: most flows name the previous one's
+    // process.
+    const std::string* previousProcess = nullptr;
+    size_t previousApp = 0;
     for (const LiveFlow& flow : flows) {
+        if (previousProcess && *previousProcess == flow.processName) {
+            countFlow(flow, previousApp);
+            continue;
+        }
         auto byProcess = m_appByProcess.find(flow.processName);
         if (byProcess == m_appByProcess.end()) {
             std::string id = displayNameFor(flow.processName);
@@ -111,29 +144,9 @@ TrafficList LiveSampler::sample(const LiveFlows& flows) {
             }
             byProcess = m_appByProcess.emplace(flow.processName, index).first;
         }
-        const size_t appIndex = byProcess->second;
-        App& app = m_apps[appIndex];
-        if (!app.inSample) {
-            app.inSample = true;
-            app.samplePids.clear();
-            if (!m_spareSamples.empty()) {
-                app.current = std::move(m_spareSamples.back());
-                m_spareSamples.pop_back();
-            }
-            m_sampleApps.push_back(appIndex);
-        }
-
-        const DestinationIndex destination = address(flow.remote).interned;
-        const uint64_t entryKey = uint64_t(appIndex) << 32 | destination;
-        uint32_t& position = entryPosition(entryKey);
-        if (position == kNoPosition) {
-            position = static_cast<uint32_t>(app.current.entries.size());
-            app.current.entries.push_back({destination, {}});
-        }
-        add(app.current.entries[position].bytes, {flow.sent, flow.received});
-
-        app.samplePids.insert(flow.pid);
-        if (flow.sent >= 1 || flow.received >= 1) app.lastEventMs = m_clockMs;
+        previousProcess = &flow.processName;
+        previousApp = byProcess->second;
+        countFlow(flow, previousApp);
     }
 
     for (size_t index : m_sampleApps) {

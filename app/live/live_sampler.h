@@ -84,6 +84,7 @@ class LiveSampler {
 
     const Address& address(const std::string& remote);
     uint32_t& entryPosition(uint64_t key);
+    void countFlow(const LiveFlow& flow, size_t appIndex);
     DestinationIndex intern(const Destination& destination);
     void measure(Sample& sample) const;
     // Fills `traffic` for the app; false when the app moved nothing in the last five samples.
