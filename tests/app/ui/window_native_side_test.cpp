@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/platform/channel/method_channel.h"
+#include "app/platform/macos/macos_app_window.h"
+#include "app/platform/macos/macos_file_saver.h"
 #include "widget_test_app.h"
 
 namespace tovrel {
@@ -99,6 +101,27 @@ TEST_F(WindowNativeSideTest, CheckForUpdatesWaitsForItsAnswer) {
     pendingCheck->success();
     drain();
     EXPECT_TRUE(action.isEnabled());
+}
+
+// Both halves together: the application's window client against this native side.
+TEST_F(WindowNativeSideTest, SpeaksTheSameContractAsTheApplicationsClient) {
+    MacosAppWindow client(app);
+    std::vector<bool> flags;
+    client.listen({}, [&](bool fullScreen) { flags.push_back(fullScreen); });
+    window.showFullScreen();
+    drain();
+    EXPECT_EQ(flags, std::vector<bool>{true});
+
+    std::optional<std::optional<bool>> answer;
+    client.isFullScreen([&](std::optional<bool> v) { answer = v; }, {});
+    drain();
+    EXPECT_EQ(answer, std::optional<bool>(true));
+
+    side->setSavePanel(
+        [](QWidget&, const QString& name, std::function<void(std::optional<QString>)> done) {
+            done(QStringLiteral("/tmp/") + name);
+        });
+    EXPECT_EQ(MacosFileSaver(app).askWhereToSave("tovrel-x.csv"), "/tmp/tovrel-x.csv");
 }
 
 }  // namespace
