@@ -104,10 +104,12 @@ uint32_t TrafficHistory::appNumber(const std::string& id) {
 }
 
 uint32_t TrafficHistory::keyNumber(uint32_t app, const TrafficDestination& destination) {
-    const auto found = m_keys.find(HistoryKeyRef{app, destination});
-    if (found != m_keys.end()) return static_cast<uint32_t>(found - m_keys.begin());
-    m_keys.insert(HistoryKey{app, destination});
-    return static_cast<uint32_t>(m_keys.size() - 1);
+    auto found = m_destinations.find(destination);
+    if (found == m_destinations.end()) found = m_destinations.insert(destination).first;
+    const HistoryKey key{app, static_cast<uint32_t>(found - m_destinations.begin())};
+    // Inserting may move the table, so its start is taken afterwards.
+    const auto inserted = m_keys.insert(key).first;
+    return static_cast<uint32_t>(inserted - m_keys.begin());
 }
 
 HistoryBucket& TrafficHistory::bucketAt(std::deque<HistoryBucket>& buckets, int64_t start) {
@@ -153,23 +155,32 @@ void TrafficHistory::rollUp(int64_t nowMs) {
 void TrafficHistory::compactKeys() {
     constexpr uint32_t kUnused = UINT32_MAX;
     std::vector<uint32_t> renumbered(m_keys.size(), kUnused);
-    decltype(m_keys) kept;
+    std::vector<uint32_t> renumberedDestinations(m_destinations.size(), kUnused);
+    decltype(m_keys) keptKeys;
+    decltype(m_destinations) keptDestinations;
     const auto& keys = m_keys.values_container();
+    const auto& destinations = m_destinations.values_container();
     for (std::deque<HistoryBucket>* buckets : {&m_hours, &m_minutes}) {
         for (HistoryBucket& bucket : *buckets) {
             HistoryBucket::Entries entries;
             entries.reserve(bucket.entries.size());
             for (const auto& [key, bytes] : bucket.entries) {
                 if (renumbered[key] == kUnused) {
-                    renumbered[key] = static_cast<uint32_t>(kept.size());
-                    kept.insert(keys[key]);
+                    uint32_t& destination = renumberedDestinations[keys[key].destination];
+                    if (destination == kUnused) {
+                        destination = static_cast<uint32_t>(keptDestinations.size());
+                        keptDestinations.insert(destinations[keys[key].destination]);
+                    }
+                    renumbered[key] = static_cast<uint32_t>(keptKeys.size());
+                    keptKeys.insert(HistoryKey{keys[key].app, destination});
                 }
                 entries.insert({renumbered[key], bytes});
             }
             bucket.entries = std::move(entries);
         }
     }
-    m_keys = std::move(kept);
+    m_keys = std::move(keptKeys);
+    m_destinations = std::move(keptDestinations);
     m_keysAfterCompaction = m_keys.size();
     ++m_version;
 }
@@ -279,7 +290,7 @@ TrafficList TrafficHistory::aggregate(const std::vector<Span>& spans,
         out.received = total.received;
         out.destinations.reserve(groupKeys[group].size());
         for (const uint32_t key : groupKeys[group]) {
-            out.destinations.try_emplace(keys[key].destination, sums.at(key));
+            out.destinations.try_emplace(destinationOf(keys[key]), sums.at(key));
         }
         out.lastEventMs = state.lastEventMs.value_or(0);
         if (liveRecord) {
@@ -330,7 +341,7 @@ uint8_t TrafficHistory::keyClass(uint32_t number, const std::optional<std::set<s
                                  const std::optional<std::string>& operatorName,
                                  MapView view) const {
     const HistoryKey& key = m_keys.values_container()[number];
-    const TrafficDestination& destination = key.destination;
+    const TrafficDestination& destination = destinationOf(key);
     if ((apps && !apps->contains(*m_appIds.nth(key.app))) ||
         (operatorName && destination.operatorName != *operatorName) ||
         destination.isLocalNetwork()) {
@@ -385,7 +396,7 @@ std::vector<HistoryRow> TrafficHistory::rows(Period period, int64_t nowMs) const
                 const std::string& id = *m_appIds.nth(key.app);
                 const std::optional<TrafficApp>& app = m_apps[key.app].app;
                 result.push_back(HistoryRow{bucket.start, span.spanMs, id, app ? app->name : id,
-                                            key.destination, bytes.sent, bytes.received});
+                                            destinationOf(key), bytes.sent, bytes.received});
             }
         }
     }
@@ -410,8 +421,8 @@ void TrafficHistory::appendRecords(const std::deque<HistoryBucket>& buckets,
         starts.push_back(bucket.start);
         for (const auto& [number, bytes] : bucket.entries) {
             const HistoryKey& key = keys[number];
-            records.push_back(HistoryRecord{bucket.start, *m_appIds.nth(key.app), key.destination,
-                                            bytes.sent, bytes.received});
+            records.push_back(HistoryRecord{bucket.start, *m_appIds.nth(key.app),
+                                            destinationOf(key), bytes.sent, bytes.received});
         }
     }
 }
@@ -483,6 +494,7 @@ void TrafficHistory::clear() {
     m_appIds.clear();
     m_apps.clear();
     m_keys.clear();
+    m_destinations.clear();
     m_keysAfterCompaction = 0;
     m_touchedMinutes.clear();
     m_touchedHours.clear();

@@ -101,6 +101,9 @@ class TrafficHistory {
 
     uint32_t appNumber(const std::string& id);
     uint32_t keyNumber(uint32_t app, const TrafficDestination& destination);
+    const TrafficDestination& destinationOf(const HistoryKey& key) const {
+        return m_destinations.values_container()[key.destination];
+    }
     // The bucket with `start`, inserted in order when missing; times that go backwards never
     // create a second bucket for the same slot.
     static HistoryBucket& bucketAt(std::deque<HistoryBucket>& buckets, int64_t start);
@@ -127,9 +130,14 @@ class TrafficHistory {
                      std::allocator<std::string>, std::vector<std::string>>
         m_appIds;
     std::vector<AppState> m_apps;
-    // Interned keys (number = position).
-    tsl::ordered_set<HistoryKey, HistoryKeyHash, HistoryKeyEqual, std::allocator<HistoryKey>,
-                     std::vector<HistoryKey>>
+    // Interned destinations and keys (number = position). A few thousand destinations stay
+    // in cache while hundreds of thousands of entries are summed and listed.
+    tsl::ordered_set<TrafficDestination, std::hash<TrafficDestination>,
+                     std::equal_to<TrafficDestination>, std::allocator<TrafficDestination>,
+                     std::vector<TrafficDestination>>
+        m_destinations;
+    tsl::ordered_set<HistoryKey, HistoryKeyHash, std::equal_to<HistoryKey>,
+                     std::allocator<HistoryKey>, std::vector<HistoryKey>>
         m_keys;
     std::size_t m_keysAfterCompaction = 0;
 
