@@ -89,6 +89,8 @@ public:
     const WindowDerivation& derivation() const { return m_derivation; }
     const WindowViewState& viewState() const { return m_view; }
     const std::vector<HistoryDay>& dailyBars() const { return m_dailyBars; }
+    const TrafficHistory& history() const { return m_history; }
+    const TrafficList& liveList() const { return m_liveList; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

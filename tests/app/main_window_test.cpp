@@ -1,0 +1,151 @@
+#include "app/ui/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "app/history/history_store.h"
+#include "app/ui/middle_area.h"
+#include "app/ui/search_field.h"
+#include "app/ui/state/start_notices.h"
+#include "app/ui/toolbar.h"
+#include "tests/app/window_fixture.h"
+
+namespace tovrel {
+namespace {
+
+using testing::WindowFixture;
+
+constexpr int kWaitMs = 5000;
+
+LiveFlow localFlow(int64_t sent, int64_t received) {
+    return {"Mail", 42, "127.0.0.1", sent, received};
+}
+
+class MainWindowTest : public ::testing::Test, protected WindowFixture {
+protected:
+    std::unique_ptr<MainWindow> open(int width = 1200, int height = 800) {
+        auto window = std::make_unique<MainWindow>(setup());
+        window->resize(width, height);
+        window->show();
+        const MainWindow* shown = window.get();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !shown->starting(); }, kWaitMs));
+        return window;
+    }
+
+    std::vector<QString> bannerTexts(const MainWindow& window) const {
+        std::vector<QString> texts;
+        for (const QLabel* label : window.findChildren<QLabel*>()) {
+            if (label->isVisibleTo(&window)) texts.push_back(label->text());
+        }
+        return texts;
+    }
+};
+
+TEST_F(MainWindowTest, WithoutDatabaseTheNoticeShowsAndNoFeedStarts) {
+    auto window = open();
+    EXPECT_EQ(window->notice(), std::string(kMissingDatabaseNotice));
+    EXPECT_EQ(window->monitoringLine(), "not reading — see the message in the window");
+    EXPECT_EQ(source, nullptr);
+    EXPECT_EQ(bannerTexts(*window),
+              std::vector<QString>{QString::fromStdString(std::string(kMissingDatabaseNotice))});
+}
+
+TEST_F(MainWindowTest, DeliveredListsAreRecordedAndStreamErrorsLastUntilTheNextList) {
+    writeDatabase();
+    auto window = open();
+    ASSERT_NE(source, nullptr);
+    EXPECT_FALSE(window->notice());
+    EXPECT_EQ(window->monitoringLine(), "this computer, through scripted flows");
+
+    emit source->flows({localFlow(5000, 7000)});
+    ASSERT_EQ(window->liveList()->size(), 1u);
+    EXPECT_EQ(window->liveList()->front().app.id, "Mail");
+    // Local traffic is recorded but left off the screen unless the settings show it.
+    EXPECT_TRUE(window->derivation().visible->empty());
+    settings.update(settings.settings().copyWith({.showLocal = true}));
+    emit source->flows({localFlow(5000, 7000)});
+    ASSERT_EQ(window->derivation().visible->size(), 1u);
+
+    emit source->failed(QStringLiteral("sock_diag failed five times"));
+    EXPECT_EQ(window->notice(), "Bad state: sock_diag failed five times");
+    EXPECT_EQ(window->monitoringLine(), "not reading — see the message in the window");
+    emit source->flows({localFlow(1, 1)});
+    EXPECT_FALSE(window->notice());
+}
+
+TEST_F(MainWindowTest, ExitRequestSavesWhatWasRecorded) {
+    writeDatabase();
+    auto window = open();
+    emit source->flows({localFlow(5000, 7000)});
+    window->requestExit();
+
+    auto store = HistoryStore::open(dir() / "history.sqlite", nowMs);
+    ASSERT_TRUE(store);
+    const HistorySnapshot saved = store->load();
+    ASSERT_EQ(saved.apps.size(), 1u);
+    EXPECT_EQ(saved.apps.front().app.id, "Mail");
+    ASSERT_EQ(saved.minuteRecords.size(), 1u);
+    EXPECT_EQ(saved.minuteRecords.front().sent, 1000);  // a fifth of the five-sample total
+}
+
+TEST_F(MainWindowTest, RetentionChangeReachesTheHistoryOnce) {
+    auto window = open();
+    EXPECT_EQ(window->history().retentionDays(), 30);
+    settings.update(settings.settings().copyWith({.themeMode = ThemeMode::dark}));
+    EXPECT_EQ(window->history().retentionDays(), 30);
+    settings.update(settings.settings().copyWith({.retention = Retention::days7}));
+    EXPECT_EQ(window->history().retentionDays(), 7);
+}
+
+TEST_F(MainWindowTest, FindShortcutSelectsTheSearchAndEscapeClearsIt) {
+    auto window = open();
+    window->activateWindow();
+    QLineEdit& input = window->findChild<Toolbar*>()->searchField().input();
+    QTest::keyClicks(&input, QStringLiteral("mail"));
+    EXPECT_EQ(window->viewState().search, "mail");
+    window->setFocus();
+
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(input.hasFocus());
+    EXPECT_EQ(input.selectedText(), QStringLiteral("mail"));
+
+    QTest::keyClick(&input, Qt::Key_Escape);
+    EXPECT_EQ(input.text(), QString());
+    EXPECT_EQ(window->viewState().search, "");
+    EXPECT_FALSE(input.hasFocus());
+}
+
+TEST_F(MainWindowTest, CopyDestinationsPutsTheTableOnTheClipboard) {
+    auto window = open();
+    AppTraffic record;
+    record.app = {"Mail", "Mail", {}};
+    record.destinations[{"DE", "DE", "Hetzner"}] = {10, 0};
+    record.destinations[{"US", std::nullopt, "Unmapped"}] = {0, 500};
+    window->onProcessAction(record, ProcessAction::copyDestinations);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("Mail\nUS\t--\tUnmapped\t0\t500\nDE\tDE\tHetzner\t10\t0\n"));
+
+    window->onProcessAction(record, ProcessAction::showOnly);
+    EXPECT_EQ(window->viewState().selectedApp, "Mail");
+}
+
+TEST_F(MainWindowTest, SidebarDragSavesTheWidthTheWindowAllows) {
+    auto window = open(1000, 800);  // limit 1000 - 320 - 340 = 340
+    auto* handle = window->findChild<SidebarHandle*>();
+    ASSERT_NE(handle, nullptr);
+    const QPoint middle(SidebarHandle::kWidth / 2, 100);
+    QTest::mousePress(handle, Qt::LeftButton, {}, middle);
+    QTest::mouseMove(handle, middle + QPoint(200, 0));
+    EXPECT_EQ(window->viewState().sidebarDrag, 340);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, middle + QPoint(200, 0));
+    EXPECT_EQ(settings.settings().sidebarWidth, 340);
+    EXPECT_FALSE(window->viewState().sidebarDrag);
+}
+
+}  // namespace
+}  // namespace tovrel
