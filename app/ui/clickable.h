@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <utility>
-
 namespace tovrel {
 
 // Shows the pointing-hand cursor while the pointer is over a tappable control, and the ordinary
@@ -20,10 +18,7 @@ inline void setClickable(QWidget& control, bool clickable = true) {
 template <class Widget>
 class Clickable : public Widget {
   public:
-    template <class... Args>
-    explicit Clickable(Args&&... args) : Widget(std::forward<Args>(args)...) {
-        setClickable(*this);
-    }
+    explicit Clickable(QWidget* parent = nullptr) : Widget(parent) { setClickable(*this); }
 };
 
 }  // namespace tovrel

@@ -4,7 +4,6 @@
 
 #include <utility>
 
-#include "app/ui/clickable.h"
 #include "app/ui/delayed_tool_tip.h"
 #include "app/ui/line_icon.h"
 #include "app/ui/theme_host.h"
@@ -12,12 +11,11 @@
 namespace tovrel {
 
 CrossButton::CrossButton(const Look& look, std::function<void()> onTap, QWidget* parent)
-    : QAbstractButton(parent), m_look(look) {
+    : Clickable<QAbstractButton>(parent), m_look(look) {
     setFixedSize(look.area, look.area);
     setToolTip(look.toolTip);
     setAccessibleName(look.accessibleName);
     setFocusPolicy(Qt::NoFocus);
-    setClickable(*this);
     new DelayedToolTip(*this, look.toolTipDelayMs);
     connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
         if (onTap) onTap();

@@ -6,13 +6,14 @@
 
 #include "app/model/argb.h"
 #include "app/model/tovrel_theme.h"
+#include "app/ui/clickable.h"
 
 namespace tovrel {
 
 // A cross in a square tap area, tappable with the pointing hand: the search field's clear button
 // and the selection banner's. The tooltip follows its own delay; the accessible name says what a
 // tap does.
-class CrossButton : public QAbstractButton {
+class CrossButton : public Clickable<QAbstractButton> {
     Q_OBJECT
 
   public:

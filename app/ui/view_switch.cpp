@@ -7,7 +7,6 @@
 #include <cmath>
 #include <utility>
 
-#include "app/ui/clickable.h"
 #include "app/ui/theme_fonts.h"
 #include "app/ui/theme_host.h"
 
@@ -21,12 +20,11 @@ QFont segmentFont() { return themeFont(13, QFont::Medium); }
 }  // namespace
 
 ViewSegment::ViewSegment(MapView view, const QString& label, QWidget* parent)
-    : QAbstractButton(parent), m_view(view) {
+    : Clickable<QAbstractButton>(parent), m_view(view) {
     setText(label);
     setAccessibleName(label);
     setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
-    setClickable(*this);
     setFont(segmentFont());
     setFixedSize(sizeHint());
     m_look.setDuration(150);

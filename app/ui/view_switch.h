@@ -8,12 +8,13 @@
 #include <functional>
 
 #include "app/model/map_view.h"
+#include "app/ui/clickable.h"
 
 namespace tovrel {
 
 // One half of the view switch. It reports itself as a checkable button that is checked while
 // its view is shown; a tap asks for its view but never toggles the check itself.
-class ViewSegment : public QAbstractButton {
+class ViewSegment : public Clickable<QAbstractButton> {
     Q_OBJECT
 
   public:
