@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <tsl/ordered_map.h>
@@ -13,10 +15,17 @@
 
 namespace tovrel {
 
-// Maps keep insertion order: every consumer relies on first-appearance order.
-using DestinationBytes = tsl::ordered_map<TrafficDestination, ByteCounts>;
-using DestinationSent = tsl::ordered_map<TrafficDestination, int64_t>;
-using CountryBytes = tsl::ordered_map<std::string, int64_t>;
+// Maps keep insertion order: every consumer relies on first-appearance order. A vector
+// backs them because records are built once and many stay empty; the default deque
+// allocates even then, which dominated the cost of a live sample.
+template <typename Key, typename Value>
+using InsertionOrderedMap =
+    tsl::ordered_map<Key, Value, std::hash<Key>, std::equal_to<Key>,
+                     std::allocator<std::pair<Key, Value>>, std::vector<std::pair<Key, Value>>>;
+
+using DestinationBytes = InsertionOrderedMap<TrafficDestination, ByteCounts>;
+using DestinationSent = InsertionOrderedMap<TrafficDestination, int64_t>;
+using CountryBytes = InsertionOrderedMap<std::string, int64_t>;
 
 // The number of two-sample slots in a live record's bars, oldest first.
 inline constexpr std::size_t kBarSlots = 6;
