@@ -1,9 +1,9 @@
 #include <QApplication>
 
 #include "app/platform_setup.h"
-#include "assets/assets.h"
 #include "app/tovrel_app.h"
 #include "app/ui/main_window.h"
+#include "assets/assets.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

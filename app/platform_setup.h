@@ -22,7 +22,7 @@ class WindowNativeSide;
 // and the window channel with both of its ends. Lives as long as the application and must be
 // created before the window and destroyed after it.
 class PlatformSetup {
-public:
+  public:
     explicit PlatformSetup(const std::filesystem::path& executableDir);
     ~PlatformSetup();
 
@@ -36,7 +36,7 @@ public:
     // Gives the window its native side; the side lives as long as the window.
     void attachWindow(QWidget& window);
 
-private:
+  private:
     MethodChannel m_windowChannel;  // the application's end
     MethodChannel m_nativeEnd;
     std::unique_ptr<Platform> m_platform;

@@ -49,9 +49,12 @@ void TovrelApp::show() {
 
 Brightness TovrelApp::brightnessFor(ThemeMode mode, bool systemDark) {
     switch (mode) {
-        case ThemeMode::light: return Brightness::light;
-        case ThemeMode::dark: return Brightness::dark;
-        case ThemeMode::system: break;
+        case ThemeMode::light:
+            return Brightness::light;
+        case ThemeMode::dark:
+            return Brightness::dark;
+        case ThemeMode::system:
+            break;
     }
     return systemDark ? Brightness::dark : Brightness::light;
 }

@@ -19,7 +19,7 @@ struct MainWindowSetup;
 class TovrelApp : public QObject {
     Q_OBJECT
 
-public:
+  public:
     TovrelApp(SettingsStore& store, MainWindowSetup setup, QObject* parent = nullptr);
     ~TovrelApp() override;
 
@@ -30,10 +30,10 @@ public:
     // The brightness the theme mode asks for, given whether the system appearance is dark.
     static Brightness brightnessFor(ThemeMode mode, bool systemDark);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void followTheme();
     static bool systemIsDark();
 

@@ -18,14 +18,14 @@ enum class Glyph { warning, check, download, info };
 
 // A small line icon drawn in one colour; `size` is its side in pixels.
 class GlyphView : public QWidget {
-public:
+  public:
     GlyphView(Glyph glyph, QColor colour, int size, QWidget* parent = nullptr)
         : QWidget(parent), m_glyph(glyph), m_colour(colour) {
         setFixedSize(size, size);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -65,7 +65,7 @@ protected:
         }
     }
 
-private:
+  private:
     Glyph m_glyph;
     QColor m_colour;
 };
@@ -117,12 +117,14 @@ BannerStrip::BannerStrip(const Banner& banner, const TovrelTheme& theme,
         auto* action = new QPushButton(QString::fromStdString(*banner.actionLabel), this);
         action->setFixedHeight(24);
         const QString accent = qColor(theme.accentOut).name(QColor::HexArgb);
-        action->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 6px;"
-                                             " color: %1; background: transparent; padding: 0 12px;"
-                                             " font-size: 12pt; font-weight: 600; }")
-                                  .arg(accent));
+        action->setStyleSheet(
+            QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 6px;"
+                           " color: %1; background: transparent; padding: 0 12px;"
+                           " font-size: 12pt; font-weight: 600; }")
+                .arg(accent));
         setClickable(*action);
-        connect(action, &QPushButton::clicked, this, [onAction = std::move(onAction)] { onAction(); });
+        connect(action, &QPushButton::clicked, this,
+                [onAction = std::move(onAction)] { onAction(); });
         row->addSpacing(8);
         row->addWidget(action);
         row->addSpacing(6);
@@ -133,9 +135,12 @@ BannerStrip::BannerStrip(const Banner& banner, const TovrelTheme& theme,
     look.crossSize = 14;
     look.toolTip = QStringLiteral("Dismiss");
     look.accessibleName = QStringLiteral("Dismiss");
-    auto* dismiss = new CrossButton(look, [onDismiss = std::move(onDismiss)] {
-        if (onDismiss) onDismiss();
-    }, this);
+    auto* dismiss = new CrossButton(
+        look,
+        [onDismiss = std::move(onDismiss)] {
+            if (onDismiss) onDismiss();
+        },
+        this);
     row->addWidget(dismiss);
 }
 

@@ -20,14 +20,14 @@ struct TovrelTheme;
 class BannerStrip : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     BannerStrip(const Banner& banner, const TovrelTheme& theme, std::function<void()> onAction,
                 std::function<void()> onDismiss, QWidget* parent = nullptr);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QColor m_fill;
 };
 
@@ -36,13 +36,13 @@ private:
 class StatusLine : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     StatusLine(const QString& text, const TovrelTheme& theme, QWidget* parent = nullptr);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QColor m_fill;
 };
 

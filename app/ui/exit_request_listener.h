@@ -18,7 +18,7 @@ namespace tovrel {
 class ExitRequestListener : public QObject {
     Q_OBJECT
 
-public:
+  public:
     explicit ExitRequestListener(std::function<void()> onExitRequested, QObject* parent = nullptr);
     ~ExitRequestListener() override;
 
@@ -30,7 +30,7 @@ public:
 
     bool exiting() const { return m_exiting; }
 
-private:
+  private:
     void readSignal();
 
     std::function<void()> m_onExitRequested;

@@ -21,6 +21,7 @@
 #include "app/live/find_mmdb.h"
 #include "app/live/flow_source.h"
 #include "app/live/live_feed.h"
+#include "app/model/tovrel_theme.h"
 #include "app/model/traffic_totals.h"
 #include "app/platform/app_window.h"
 #include "app/platform/url_opener.h"
@@ -30,13 +31,12 @@
 #include "app/ui/middle_area.h"
 #include "app/ui/search_field.h"
 #include "app/ui/selection_banner.h"
-#include "app/ui/toolbar.h"
-#include "app/ui/tovrel_theme_data.h"
 #include "app/ui/state/destinations_text.h"
 #include "app/ui/state/start_notices.h"
 #include "app/ui/state/window_banners.h"
 #include "app/ui/state/window_layout.h"
-#include "app/model/tovrel_theme.h"
+#include "app/ui/toolbar.h"
+#include "app/ui/tovrel_theme_data.h"
 #include "core/dimensions/home_country.h"
 
 // The window log: what the window shows and records, for tests and maintainers. Off unless
@@ -111,7 +111,8 @@ void MainWindow::buildLayout() {
 
     SidebarHandle::Callbacks handle;
     handle.started = [this](double x) {
-        sidebarDragStarted(m_view, sidebarWidth(m_view, m_setup.settings->settings().sidebarWidth), x);
+        sidebarDragStarted(m_view, sidebarWidth(m_view, m_setup.settings->settings().sidebarWidth),
+                           x);
     };
     handle.moved = [this](double x) {
         sidebarDragMoved(m_view, x);
@@ -126,19 +127,20 @@ void MainWindow::buildLayout() {
     };
     m_middle = new MiddleArea(std::move(handle), this);
     column->addWidget(m_middle, 1);
-    m_selectionBanner = new SelectionBanner(
-        [this] { apply(m_view.selectionCleared()); }, m_middle->centre());
+    m_selectionBanner =
+        new SelectionBanner([this] { apply(m_view.selectionCleared()); }, m_middle->centre());
     m_selectionBanner->hide();
 
     m_strip = new PanePlace(this);
     column->addWidget(m_strip);
 
-    auto* find = new QShortcut(QKeySequence::Find, this);
+    // Qt::CTRL is Command on macOS; the platform's own Find and Quit keys vary with its scheme.
+    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     find->setContext(Qt::WindowShortcut);
     find->setAutoRepeat(true);
     connect(find, &QShortcut::activated, this, &MainWindow::focusSearch);
 
-    auto* quit = new QShortcut(QKeySequence::Quit, this);
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     quit->setContext(Qt::WindowShortcut);
     connect(quit, &QShortcut::activated, this, &MainWindow::requestExit);
 }
@@ -220,13 +222,12 @@ void MainWindow::start() {
 }
 
 void MainWindow::onFeedStarted() {
-    m_trafficSubscription =
-        connect(m_feed.get(), &LiveFeed::traffic, this, &MainWindow::ingest);
-    m_failureSubscription = connect(m_feed.get(), &LiveFeed::failed, this,
-                                    [this](const QString& message) {
-                                        m_notice = streamFailureText(message.toStdString());
-                                        rebuild();
-                                    });
+    m_trafficSubscription = connect(m_feed.get(), &LiveFeed::traffic, this, &MainWindow::ingest);
+    m_failureSubscription =
+        connect(m_feed.get(), &LiveFeed::failed, this, [this](const QString& message) {
+            m_notice = streamFailureText(message.toStdString());
+            rebuild();
+        });
     m_starting = false;
     rebuild();
 }
@@ -339,11 +340,14 @@ void MainWindow::rebuildBanners() {
                 view = new StatusLine(QString::fromStdString(banner.text), *m_theme, m_banners);
                 break;
             case BannerKind::message:
-                view = new BannerStrip(banner, *m_theme, nullptr, [self] {
-                    if (!self) return;
-                    self->m_view.message.reset();
-                    self->rebuild();
-                }, m_banners);
+                view = new BannerStrip(
+                    banner, *m_theme, nullptr,
+                    [self] {
+                        if (!self) return;
+                        self->m_view.message.reset();
+                        self->rebuild();
+                    },
+                    m_banners);
                 break;
             case BannerKind::update: {
                 auto download = [self] {
@@ -358,11 +362,14 @@ void MainWindow::rebuildBanners() {
                         self->rebuild();
                     });
                 };
-                view = new BannerStrip(banner, *m_theme, download, [self] {
-                    if (!self) return;
-                    self->m_view.newer.reset();
-                    self->rebuild();
-                }, m_banners);
+                view = new BannerStrip(
+                    banner, *m_theme, download,
+                    [self] {
+                        if (!self) return;
+                        self->m_view.newer.reset();
+                        self->rebuild();
+                    },
+                    m_banners);
                 break;
             }
         }

@@ -46,8 +46,8 @@ struct MainWindowSetup {
     UrlOpener* urlOpener = nullptr;  // none: the download banner cannot open the browser
     FileSaver* fileSaver = nullptr;  // none: exports are not offered
     std::function<std::unique_ptr<FlowSource>()> makeFlowSource;
-    std::string sourceName;       // how the monitoring line names the source: "nettop"
-    std::string runningVersion;   // this build's release number
+    std::string sourceName;      // how the monitoring line names the source: "nettop"
+    std::string runningVersion;  // this build's release number
     std::function<int64_t()> wallClockMs;
     // Shows the native side's application menu ("Check for Updates…") at a global position.
     std::function<void(const QPoint& globalPos)> showTitleMenu;
@@ -61,7 +61,7 @@ struct MainWindowSetup {
 class MainWindow : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit MainWindow(MainWindowSetup setup, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -92,13 +92,13 @@ public:
     const TrafficHistory& history() const { return m_history; }
     const TrafficList& liveList() const { return m_liveList; }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     void buildLayout();
     // Starts the subsystems, in their order, once: right after the first paint.
     void initialiseOnce();

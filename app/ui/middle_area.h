@@ -12,14 +12,14 @@ namespace tovrel {
 class PanePlace : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit PanePlace(QWidget* parent = nullptr);
     void setColours(QColor fill, Qt::Edges lines = {}, QColor line = {});
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QColor m_fill;
     Qt::Edges m_lines;
     QColor m_line;
@@ -30,7 +30,7 @@ private:
 class SidebarHandle : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int kWidth = 6;
 
     struct Callbacks {
@@ -41,13 +41,13 @@ public:
 
     SidebarHandle(Callbacks callbacks, QWidget* parent = nullptr);
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     double windowX(const QMouseEvent* event) const;
 
     Callbacks m_callbacks;
@@ -60,7 +60,7 @@ private:
 class MiddleArea : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     MiddleArea(SidebarHandle::Callbacks handleCallbacks, QWidget* parent = nullptr);
 
     PanePlace* sidebar() const { return m_sidebar; }
@@ -69,10 +69,10 @@ public:
 
     void setSidebarWidth(double width);
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void place();
 
     PanePlace* m_sidebar;

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <functional>
+
 #include "app/history/history_store.h"
 #include "app/ui/middle_area.h"
 #include "app/ui/search_field.h"
@@ -27,11 +29,12 @@ LiveFlow localFlow(int64_t sent, int64_t received) {
 }
 
 class MainWindowTest : public ::testing::Test, protected WindowFixture {
-protected:
+  protected:
     std::unique_ptr<MainWindow> open(int width = 1200, int height = 800) {
         auto window = std::make_unique<MainWindow>(setup());
         window->resize(width, height);
         window->show();
+        window->activateWindow();
         const MainWindow* shown = window.get();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !shown->starting(); }, kWaitMs));
         return window;
@@ -78,19 +81,34 @@ TEST_F(MainWindowTest, DeliveredListsAreRecordedAndStreamErrorsLastUntilTheNextL
     EXPECT_FALSE(window->notice());
 }
 
-TEST_F(MainWindowTest, ExitRequestSavesWhatWasRecorded) {
+TEST_F(MainWindowTest, EveryExitRequestSavesWhatWasRecorded) {
+    const struct {
+        const char* name;
+        std::function<void(MainWindow&)> request;
+    } requests[] = {
+        {"exit request", [](MainWindow& w) { w.requestExit(); }},
+        {"window closed", [](MainWindow& w) { w.close(); }},
+        {"Quit shortcut",
+         [](MainWindow& w) { QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier); }},
+    };
     writeDatabase();
-    auto window = open();
-    emit source->flows({localFlow(5000, 7000)});
-    window->requestExit();
+    for (const auto& path : requests) {
+        SCOPED_TRACE(path.name);
+        for (const char* file : {"history.sqlite", "history.sqlite-wal", "history.sqlite-shm"}) {
+            std::filesystem::remove(dir() / file);
+        }
+        auto window = open();
+        emit source->flows({localFlow(5000, 7000)});
+        path.request(*window);
 
-    auto store = HistoryStore::open(dir() / "history.sqlite", nowMs);
-    ASSERT_TRUE(store);
-    const HistorySnapshot saved = store->load();
-    ASSERT_EQ(saved.apps.size(), 1u);
-    EXPECT_EQ(saved.apps.front().app.id, "Mail");
-    ASSERT_EQ(saved.minuteRecords.size(), 1u);
-    EXPECT_EQ(saved.minuteRecords.front().sent, 1000);  // a fifth of the five-sample total
+        auto store = HistoryStore::open(dir() / "history.sqlite", nowMs);
+        ASSERT_TRUE(store);
+        const HistorySnapshot saved = store->load();
+        ASSERT_EQ(saved.apps.size(), 1u);
+        EXPECT_EQ(saved.apps.front().app.id, "Mail");
+        ASSERT_EQ(saved.minuteRecords.size(), 1u);
+        EXPECT_EQ(saved.minuteRecords.front().sent, 1000);  // a fifth of the five-sample total
+    }
 }
 
 TEST_F(MainWindowTest, RetentionChangeReachesTheHistoryOnce) {
@@ -104,7 +122,6 @@ TEST_F(MainWindowTest, RetentionChangeReachesTheHistoryOnce) {
 
 TEST_F(MainWindowTest, FindShortcutSelectsTheSearchAndEscapeClearsIt) {
     auto window = open();
-    window->activateWindow();
     QLineEdit& input = window->findChild<Toolbar*>()->searchField().input();
     QTest::keyClicks(&input, QStringLiteral("mail"));
     EXPECT_EQ(window->viewState().search, "mail");

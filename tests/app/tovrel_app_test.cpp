@@ -16,8 +16,10 @@ TEST(TovrelApp, ThemeModeChoosesTheBrightness) {
         bool systemDark;
         Brightness brightness;
     } cases[] = {
-        {ThemeMode::system, false, Brightness::light}, {ThemeMode::system, true, Brightness::dark},
-        {ThemeMode::light, true, Brightness::light},   {ThemeMode::dark, false, Brightness::dark},
+        {ThemeMode::system, false, Brightness::light},
+        {ThemeMode::system, true, Brightness::dark},
+        {ThemeMode::light, true, Brightness::light},
+        {ThemeMode::dark, false, Brightness::dark},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));

@@ -28,7 +28,7 @@ inline void ensureApp() {
 
 // A flow source that the test drives: it starts at once, then emits what the test gives it.
 class ScriptedSource : public FlowSource {
-public:
+  public:
     void start() override { emit started(); }
     void stop() override { stopped = true; }
     QString description() const override { return QStringLiteral("scripted"); }
@@ -36,14 +36,14 @@ public:
 };
 
 class TestPaths : public Paths {
-public:
+  public:
     explicit TestPaths(std::filesystem::path dir) : m_dir(std::move(dir)) {}
     std::filesystem::path supportDir() const override { return m_dir; }
     std::vector<std::filesystem::path> mmdbCandidates() const override {
         return {m_dir / "ipinfo_lite.mmdb"};
     }
 
-private:
+  private:
     std::filesystem::path m_dir;
 };
 
@@ -53,8 +53,8 @@ struct WindowFixture {
     WindowFixture() { ensureApp(); }
 
     void writeDatabase() const {
-        MmdbWriter writer({.ipVersion = 6, .recordSize = 28, .databaseType = "ipinfo_lite",
-                           .aliasIpv4 = true});
+        MmdbWriter writer(
+            {.ipVersion = 6, .recordSize = 28, .databaseType = "ipinfo_lite", .aliasIpv4 = true});
         writer.insert("192.0.2.0/24", MmdbMap{{"country_code", std::string("DE")}});
         writer.writeFile((dir() / "ipinfo_lite.mmdb").string());
     }

@@ -37,7 +37,7 @@ std::string selfName() {
 }
 
 class RunningApp {
-public:
+  public:
     explicit RunningApp(const QString& home) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", home);
@@ -63,7 +63,8 @@ public:
         QDeadlineTimer deadline(limit.count());
         while (m_log.find(text) == std::string::npos) {
             if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning) return false;
-            m_process.waitForReadyRead(static_cast<int>(std::min<qint64>(deadline.remainingTime(), 200)));
+            m_process.waitForReadyRead(
+                static_cast<int>(std::min<qint64>(deadline.remainingTime(), 200)));
             m_log += m_process.readAllStandardError().toStdString();
         }
         return true;
@@ -79,14 +80,14 @@ public:
 
     const std::string& log() const { return m_log; }
 
-private:
+  private:
     QProcess m_process;
     std::string m_log;
 };
 
 // A loopback TCP connection inside this process that keeps moving bytes until stopped.
 class LoopbackTransfer {
-public:
+  public:
     LoopbackTransfer() {
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -114,7 +115,7 @@ public:
 
     bool connected() const { return m_server >= 0; }
 
-private:
+  private:
     // 64 kB each way every 100 ms: a steady, bounded trickle (at most ~13 MB in the test).
     void run() {
         std::vector<char> chunk(64 * 1024, 'x');
@@ -125,7 +126,8 @@ private:
                 while (moved < chunk.size()) {
                     const ssize_t sent = ::send(from, chunk.data(), chunk.size() - moved, 0);
                     if (sent <= 0) return;
-                    const ssize_t read = ::recv(to, sink.data(), static_cast<size_t>(sent), MSG_WAITALL);
+                    const ssize_t read =
+                        ::recv(to, sink.data(), static_cast<size_t>(sent), MSG_WAITALL);
                     if (read <= 0) return;
                     moved += static_cast<size_t>(sent);
                 }
@@ -148,7 +150,8 @@ std::vector<std::string> column(const std::string& databasePath, const char* sql
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
             while (sqlite3_step(statement) == SQLITE_ROW) {
-                values.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+                values.emplace_back(
+                    reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
             }
         }
         sqlite3_finalize(statement);
@@ -163,17 +166,18 @@ TEST(TovrelApp, WithoutDatabaseShowsTheNoticeAndKeepsRunning) {
     RunningApp app(home.path());
     ASSERT_TRUE(app.started());
 
-    EXPECT_TRUE(app.waitForLine("notice: ipinfo_lite.mmdb not found. Run "
-                                "tools/data/fetch_ipinfo.sh with your IPINFO_TOKEN.\n",
-                                10s))
+    EXPECT_TRUE(
+        app.waitForLine("notice: ipinfo_lite.mmdb not found. Run "
+                        "tools/data/fetch_ipinfo.sh with your IPINFO_TOKEN.\n",
+                        10s))
         << app.log();
     EXPECT_TRUE(app.waitForLine("monitoring: not reading — see the message in the window\n", 5s))
         << app.log();
     EXPECT_NE(app.log().find("monitoring: starting\n"), std::string::npos);
     EXPECT_TRUE(app.terminate()) << app.log();
     // The history store was opened and kept in the support folder even without a feed.
-    EXPECT_TRUE(std::filesystem::exists(home.path().toStdString() +
-                                        "/.local/share/Tovrel/history.sqlite"));
+    EXPECT_TRUE(
+        std::filesystem::exists(home.path().toStdString() + "/.local/share/Tovrel/history.sqlite"));
 }
 
 TEST(TovrelApp, RecordsALoopbackTransferAndSavesItOnTheExitRequest) {
@@ -181,8 +185,8 @@ TEST(TovrelApp, RecordsALoopbackTransferAndSavesItOnTheExitRequest) {
     ASSERT_TRUE(home.isValid());
     const std::string support = home.path().toStdString() + "/.local/share/Tovrel";
     std::filesystem::create_directories(support);
-    tovrel::MmdbWriter writer({.ipVersion = 6, .recordSize = 28, .databaseType = "ipinfo_lite",
-                               .aliasIpv4 = true});
+    tovrel::MmdbWriter writer(
+        {.ipVersion = 6, .recordSize = 28, .databaseType = "ipinfo_lite", .aliasIpv4 = true});
     writer.insert("192.0.2.0/24", tovrel::MmdbMap{{"country_code", std::string("DE")},
                                                   {"country", std::string("Germany")}});
     writer.writeFile(support + "/ipinfo_lite.mmdb");
@@ -200,8 +204,9 @@ TEST(TovrelApp, RecordsALoopbackTransferAndSavesItOnTheExitRequest) {
     const std::string history = support + "/history.sqlite";
     // Other processes of this machine may show up too; this one must.
     EXPECT_THAT(column(history, "SELECT name FROM apps"), ::testing::Contains(name));
-    EXPECT_THAT(column(history, "SELECT app_id FROM minute_traffic WHERE server_cc = 'LOCAL' "
-                                "AND bytes_out > 0 AND bytes_in > 0"),
+    EXPECT_THAT(column(history,
+                       "SELECT app_id FROM minute_traffic WHERE server_cc = 'LOCAL' "
+                       "AND bytes_out > 0 AND bytes_in > 0"),
                 ::testing::Contains(name));
 }
 

@@ -78,7 +78,8 @@ bool waitFor(QProcess& app, std::string& log, const std::string& text, int limit
 
 int main(int argc, char** argv) {
     QCoreApplication core(argc, argv);
-    std::string appPath = QCoreApplication::applicationDirPath().toStdString() + "/../../app/tovrel";
+    std::string appPath =
+        QCoreApplication::applicationDirPath().toStdString() + "/../../app/tovrel";
     int idleSeconds = 60;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
@@ -97,8 +98,8 @@ int main(int argc, char** argv) {
         std::filesystem::path(home.path().toStdString()) / ".local/share/Tovrel";
     std::filesystem::create_directories(support);
 
-    tovrel::MmdbWriter writer({.ipVersion = 6, .recordSize = 28, .databaseType = "ipinfo_lite",
-                               .aliasIpv4 = true});
+    tovrel::MmdbWriter writer(
+        {.ipVersion = 6, .recordSize = 28, .databaseType = "ipinfo_lite", .aliasIpv4 = true});
     writer.insert("0.0.0.0/1", tovrel::MmdbMap{{"country_code", std::string("US")}});
     writer.insert("128.0.0.0/1", tovrel::MmdbMap{{"country_code", std::string("DE")}});
     writer.writeFile((support / "ipinfo_lite.mmdb").string());
@@ -154,10 +155,11 @@ int main(int argc, char** argv) {
                 static_cast<long long>(firstPaintMs));
     std::printf("month of history on screen: %lld ms after launch\n",
                 static_cast<long long>(historyMs));
-    std::printf("idle CPU: %.3f s per minute (user %.3f s, system %.3f s over %d s) = %.2f %% "
-                "of one core (goal < 1 %%)\n",
-                perMinute, after.user - before.user, after.system - before.system, idleSeconds,
-                perMinute / 60.0 * 100.0);
+    std::printf(
+        "idle CPU: %.3f s per minute (user %.3f s, system %.3f s over %d s) = %.2f %% "
+        "of one core (goal < 1 %%)\n",
+        perMinute, after.user - before.user, after.system - before.system, idleSeconds,
+        perMinute / 60.0 * 100.0);
     std::printf("resident memory: %.1f MB (goal < 150 MB)\n", static_cast<double>(rssKb) / 1024.0);
     return 0;
 }

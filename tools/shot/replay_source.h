@@ -17,7 +17,7 @@ namespace tovrel {
 class ReplaySource : public FlowSource {
     Q_OBJECT
 
-public:
+  public:
     ReplaySource(std::vector<std::string> snapshots, std::shared_ptr<size_t> remaining,
                  QObject* parent = nullptr);
 
@@ -28,7 +28,7 @@ public:
     // Snapshots separated by blank lines, as tovrel-replay reads them.
     static std::vector<std::string> splitSnapshots(const std::string& text);
 
-private:
+  private:
     void playNext();
 
     std::vector<std::string> m_snapshots;

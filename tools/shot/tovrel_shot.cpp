@@ -81,7 +81,7 @@ std::optional<Options> parse(int argc, char** argv) {
 
 // The support folder of the shot: temporary, with the database of the running system's app.
 class ShotPaths : public tovrel::Paths {
-public:
+  public:
     ShotPaths(std::filesystem::path dir, std::optional<std::filesystem::path> database)
         : m_dir(std::move(dir)), m_database(std::move(database)) {}
     std::filesystem::path supportDir() const override { return m_dir; }
@@ -90,7 +90,7 @@ public:
         return {};
     }
 
-private:
+  private:
     std::filesystem::path m_dir;
     std::optional<std::filesystem::path> m_database;
 };

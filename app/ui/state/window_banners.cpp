@@ -13,8 +13,8 @@ std::vector<Banner> windowBanners(const WindowViewState& state,
                            false, "Download", BannerIcon::download});
     }
     if (state.message) {
-        banners.push_back({BannerKind::message, *state.message, false, std::nullopt,
-                           BannerIcon::info});
+        banners.push_back(
+            {BannerKind::message, *state.message, false, std::nullopt, BannerIcon::info});
     }
     if (notice) banners.push_back({BannerKind::status, *notice, true, std::nullopt, std::nullopt});
     return banners;

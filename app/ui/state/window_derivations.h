@@ -22,7 +22,7 @@ struct WindowDerivation {
     TrafficList mapVisible;  // with an operator selected, the app split at it
     TrafficList mapLive;
     std::optional<std::string> selectedId;  // the app id, or its operator row id
-    TrafficList paneVisible;  // reduced to the selected id, if any
+    TrafficList paneVisible;                // reduced to the selected id, if any
     TrafficList paneLive;
     std::optional<std::string> selectionLabel;
     int64_t totalSent = 0;  // over non-local destinations of paneVisible

@@ -11,10 +11,10 @@ using testing::app;
 
 TEST(DestinationsText, ListsBusiestFirstWithDashesForMissingJurisdiction) {
     const AppTraffic record = app("Mail", {
-        {"DE", "DE", "Hetzner", 10, 0},
-        {"US", std::nullopt, "Unmapped", 0, 500},
-        {"LOCAL", std::nullopt, "Local network", 7, 7},
-    });
+                                              {"DE", "DE", "Hetzner", 10, 0},
+                                              {"US", std::nullopt, "Unmapped", 0, 500},
+                                              {"LOCAL", std::nullopt, "Local network", 7, 7},
+                                          });
     EXPECT_EQ(destinationsText(record),
               "Mail\n"
               "US\t--\tUnmapped\t0\t500\n"

@@ -11,10 +11,10 @@ using testing::app;
 
 TEST(OperatorSplit, OperatorPartFirstThenTheRestWithTheirOwnSums) {
     AppTraffic record = app("Browser", {
-        {"US", "US", "Google", 100, 1000},
-        {"IE", "US", "Google", 5, 50},
-        {"DE", "DE", "Hetzner", 7, 70},
-    });
+                                           {"US", "US", "Google", 100, 1000},
+                                           {"IE", "US", "Google", 5, 50},
+                                           {"DE", "DE", "Hetzner", 7, 70},
+                                       });
     record.app.pids = {42};
     record.lastEventMs = 1234;
     record.rate = 9.5;

@@ -14,8 +14,8 @@ TEST(WindowBanners, EachWhileItsStateIsSetInTheirOrder) {
     const auto banners = windowBanners(state, std::string("Bad state: boom"), "1.0.0");
 
     ASSERT_EQ(banners.size(), 3u);
-    EXPECT_EQ(banners[0], (Banner{BannerKind::update, "Tovrel 1.2.0 is out, you have 1.0.0.",
-                                  false, "Download", BannerIcon::download}));
+    EXPECT_EQ(banners[0], (Banner{BannerKind::update, "Tovrel 1.2.0 is out, you have 1.0.0.", false,
+                                  "Download", BannerIcon::download}));
     EXPECT_EQ(banners[1], (Banner{BannerKind::message, "Mail was asked to quit.", false,
                                   std::nullopt, BannerIcon::info}));
     EXPECT_EQ(banners[2].kind, BannerKind::status);

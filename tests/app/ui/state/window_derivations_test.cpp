@@ -12,7 +12,7 @@ using testing::ids;
 using testing::list;
 
 class WindowDerivations : public ::testing::Test {
-protected:
+  protected:
     TrafficList onScreen = list({
         app("Mail", {{"US", "US", "Google", 100, 1000}, {"DE", "DE", "Hetzner", 10, 20}}),
         app("Browser", {{"FR", "FR", "OVH", 5, 5}, {"LOCAL", std::nullopt, "Local network", 9, 9}}),
