@@ -221,21 +221,43 @@ void BM_SaveOneMinute(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveOneMinute)->Unit(benchmark::kMillisecond);
 
-// Start-up: open the month's file, load it and rebuild the history. The file is in the page
-// cache after the first run, so this measures SQLite and the rebuild, not the disk.
-void BM_LoadAndRestore(benchmark::State& state) {
+// Start-up: open the month's file (with its quick check) and read it into an empty history.
+// The file is in the page cache after the first run, so this measures SQLite and the rebuild,
+// not the disk.
+void BM_OpenAndLoadInto(benchmark::State& state) {
     const std::filesystem::path& file = monthFile();
     for (auto _ : state) {
         auto store = HistoryStore::open(file, kNow);
         TrafficHistory history;
-        history.restore(store->load(), kNow);
+        store->loadInto(history, kNow);
         benchmark::DoNotOptimize(history.oldestMs());
     }
     state.counters["rows"] = static_cast<double>(month().snapshot.minuteRecords.size() +
                                                  month().snapshot.hourRecords.size());
     state.counters["file_mb"] = static_cast<double>(std::filesystem::file_size(file)) / 1e6;
 }
-BENCHMARK(BM_LoadAndRestore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndLoadInto)->Unit(benchmark::kMillisecond);
+
+void BM_LoadInto(benchmark::State& state) {
+    auto store = HistoryStore::open(monthFile(), kNow);
+    for (auto _ : state) {
+        TrafficHistory history;
+        store->loadInto(history, kNow);
+        benchmark::DoNotOptimize(history.oldestMs());
+    }
+}
+BENCHMARK(BM_LoadInto)->Unit(benchmark::kMillisecond);
+
+// The same through a snapshot: load, then restore.
+void BM_LoadThenRestore(benchmark::State& state) {
+    auto store = HistoryStore::open(monthFile(), kNow);
+    for (auto _ : state) {
+        TrafficHistory history;
+        history.restore(store->load(), kNow);
+        benchmark::DoNotOptimize(history.oldestMs());
+    }
+}
+BENCHMARK(BM_LoadThenRestore)->Unit(benchmark::kMillisecond);
 
 void BM_LoadOnly(benchmark::State& state) {
     auto store = HistoryStore::open(monthFile(), kNow);

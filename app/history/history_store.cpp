@@ -1,5 +1,6 @@
 #include "app/history/history_store.h"
 
+#include <algorithm>
 #include <charconv>
 #include <iostream>
 #include <stdexcept>
@@ -7,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/history/history_load.h"
 #include "app/history/local_time.h"
 #include "app/history/sqlite_database.h"
 #include "app/history/sqlite_error.h"
@@ -146,48 +148,75 @@ void HistoryStore::prepare() {
     version.run();
 }
 
-std::vector<HistoryRecord> HistoryStore::readTraffic(const char* table) {
+void HistoryStore::readTraffic(const char* table,
+                               const std::function<void(std::size_t rows)>& counted,
+                               const TrafficRow& row) {
+    {
+        SqliteStatement count = m_db->prepare(std::string("SELECT count(*) FROM ") + table);
+        if (count.step()) counted(static_cast<std::size_t>(std::max<int64_t>(0, count.int64At(0))));
+    }
     SqliteStatement select = m_db->prepare(
         std::string("SELECT start_ms, app_id, server_cc, operator_cc, operator_name, bytes_out, "
                     "bytes_in FROM ") +
         table + " ORDER BY start_ms");
-    std::vector<HistoryRecord> records;
-    {
-        // A month holds hundreds of thousands of rows: growing the list as they come would
-        // copy it over and over.
-        SqliteStatement count = m_db->prepare(std::string("SELECT count(*) FROM ") + table);
-        if (count.step()) records.reserve(static_cast<std::size_t>(count.int64At(0)));
-    }
     while (select.step()) {
-        HistoryRecord& record = records.emplace_back();
-        record.start = select.int64At(0);
-        record.appId = select.textAt(1).value_or("");
         // The columns are NOT NULL in this schema; a foreign table may not be.
-        record.destination.serverCc = select.textAt(2).value_or(std::string(kUnknownCc));
-        record.destination.operatorCc = select.textAt(3);
-        record.destination.operatorName = select.textAt(4).value_or("");
-        record.sent = select.int64At(5);
-        record.received = select.int64At(6);
+        const DestinationView destination{select.textViewAt(2).value_or(kUnknownCc),
+                                          select.textViewAt(3), select.textViewAt(4).value_or("")};
+        row(select.int64At(0), select.textViewAt(1).value_or(""), destination,
+            ByteCounts{select.int64At(5), select.int64At(6)});
     }
-    return records;
+}
+
+void HistoryStore::readApps(const std::function<void(const HistoryApp& app)>& app) {
+    SqliteStatement select = m_db->prepare("SELECT id, name, last_event_ms FROM apps");
+    while (select.step()) {
+        app(HistoryApp{TrafficApp{select.textAt(0).value_or(""), select.textAt(1).value_or(""), {}},
+                       select.int64At(2)});
+    }
 }
 
 HistorySnapshot HistoryStore::load() {
     try {
         HistorySnapshot snapshot;
-        snapshot.minuteRecords = readTraffic(kMinuteTable);
-        snapshot.hourRecords = readTraffic(kHourTable);
-        SqliteStatement select = m_db->prepare("SELECT id, name, last_event_ms FROM apps");
-        while (select.step()) {
-            HistoryApp& app = snapshot.apps.emplace_back();
-            app.app.id = select.textAt(0).value_or("");
-            app.app.name = select.textAt(1).value_or("");
-            app.lastEventMs = select.int64At(2);
+        for (auto* records : {&snapshot.minuteRecords, &snapshot.hourRecords}) {
+            // A month holds hundreds of thousands of rows: growing the list as they come
+            // would copy it over and over.
+            readTraffic(
+                records == &snapshot.minuteRecords ? kMinuteTable : kHourTable,
+                [&](std::size_t rows) { records->reserve(rows); },
+                [&](int64_t start, std::string_view appId, const DestinationView& destination,
+                    const ByteCounts& bytes) {
+                    records->push_back(HistoryRecord{start, std::string(appId),
+                                                     destination.materialised(), bytes.sent,
+                                                     bytes.received});
+                });
         }
+        readApps([&](const HistoryApp& app) { snapshot.apps.push_back(app); });
         return snapshot;
     } catch (const std::exception& error) {
         m_message = "The saved history could not be read (" + std::string(error.what()) + ").";
         return {};
+    }
+}
+
+void HistoryStore::loadInto(TrafficHistory& history, int64_t nowMs) {
+    try {
+        HistoryLoad loaded;
+        auto ignoreCount = [](std::size_t) {};
+        readTraffic(
+            kMinuteTable, ignoreCount,
+            [&](int64_t start, std::string_view appId, const DestinationView& destination,
+                const ByteCounts& bytes) { loaded.minuteRow(start, appId, destination, bytes); });
+        readTraffic(
+            kHourTable, ignoreCount,
+            [&](int64_t start, std::string_view appId, const DestinationView& destination,
+                const ByteCounts& bytes) { loaded.hourRow(start, appId, destination, bytes); });
+        readApps([&](const HistoryApp& app) { loaded.app(app); });
+        history.restore(std::move(loaded), nowMs);
+    } catch (const std::exception& error) {
+        m_message = "The saved history could not be read (" + std::string(error.what()) + ").";
+        history.restore(HistorySnapshot{}, nowMs);
     }
 }
 

@@ -2,18 +2,24 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/history/destination_view.h"
 #include "app/history/history_changes.h"
 #include "app/history/history_record.h"
 #include "app/history/history_snapshot.h"
+#include "app/model/byte_counts.h"
 
 namespace tovrel {
 
+class HistoryLoad;
 class SqliteDatabase;
+class TrafficHistory;
 
 // The traffic history on disk: one SQLite file in WAL mode with its "-wal" and "-shm" files.
 // A damaged or foreign file is set aside under a new name at opening; every other failure
@@ -32,6 +38,9 @@ class HistoryStore {
 
     // Everything stored; an empty snapshot (and a message) when reading fails.
     HistorySnapshot load();
+    // The same as history.restore(load(), nowMs), without copying every row into a record
+    // on the way: the start-up path for a big file.
+    void loadInto(TrafficHistory& history, int64_t nowMs);
     // Writes one change set in one transaction; on failure nothing of it is written.
     void apply(const HistoryChanges& changes);
     // Deletes all history and shrinks the file.
@@ -50,7 +59,14 @@ class HistoryStore {
     static std::string setAside(const std::filesystem::path& path, const std::string& reason,
                                 int64_t nowMs);
     void prepare();
-    std::vector<HistoryRecord> readTraffic(const char* table);
+    // Calls `row` for each stored row of `table`, in order of start; the views last for the
+    // call. Returns the number of rows the table holds, counted first.
+    using TrafficRow =
+        std::function<void(int64_t start, std::string_view appId,
+                           const DestinationView& destination, const ByteCounts& bytes)>;
+    void readTraffic(const char* table, const std::function<void(std::size_t rows)>& counted,
+                     const TrafficRow& row);
+    void readApps(const std::function<void(const HistoryApp& app)>& app);
     void replace(const char* table, const std::vector<int64_t>& starts,
                  const std::vector<HistoryRecord>& records);
     void deleteEverything();

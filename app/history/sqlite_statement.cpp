@@ -58,10 +58,16 @@ int64_t SqliteStatement::int64At(int column) const {
 }
 
 std::optional<std::string> SqliteStatement::textAt(int column) const {
+    const std::optional<std::string_view> text = textViewAt(column);
+    if (!text) return std::nullopt;
+    return std::string(*text);
+}
+
+std::optional<std::string_view> SqliteStatement::textViewAt(int column) const {
     const unsigned char* text = sqlite3_column_text(m_statement, column);
     if (text == nullptr) return std::nullopt;
     const int length = sqlite3_column_bytes(m_statement, column);
-    return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
+    return std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
 }
 
 void SqliteStatement::fail() const {

@@ -33,6 +33,8 @@ class SqliteStatement {
     int64_t int64At(int column) const;
     // The column as text; none for NULL.
     std::optional<std::string> textAt(int column) const;
+    // The same without a copy; valid until the next step or reset.
+    std::optional<std::string_view> textViewAt(int column) const;
 
   private:
     [[noreturn]] void fail() const;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "app/history/history_load.h"
 #include "app/history/local_time.h"
 #include "core/dimensions/eea_countries.h"
 
@@ -68,7 +69,7 @@ void TrafficHistory::record(const std::vector<AppTraffic>& live, int64_t nowMs) 
         for (const auto& [destination, bytes] : item.destinations) {
             const ByteCounts share{fifth(bytes.sent), fifth(bytes.received)};
             if (share.sent == 0 && share.received == 0) continue;
-            bucket.add(keyNumber(app, destination), share);
+            bucket.add(keyNumber(app, DestinationView::of(destination)), share);
             hadTraffic = true;
         }
         // The same identity and maps arrive every second; comparing is cheaper than copying.
@@ -97,15 +98,20 @@ void TrafficHistory::setRetention(int days, int64_t nowMs) {
     rollUp(nowMs);
 }
 
-uint32_t TrafficHistory::appNumber(const std::string& id) {
-    const auto [it, added] = m_appIds.insert(id);
-    if (added) m_apps.emplace_back();
-    return static_cast<uint32_t>(it - m_appIds.begin());
+uint32_t TrafficHistory::appNumber(std::string_view id) {
+    auto found = m_appIds.find(id);
+    if (found == m_appIds.end()) {
+        found = m_appIds.insert(std::string(id)).first;
+        m_apps.emplace_back();
+    }
+    return static_cast<uint32_t>(found - m_appIds.begin());
 }
 
-uint32_t TrafficHistory::keyNumber(uint32_t app, const TrafficDestination& destination) {
+uint32_t TrafficHistory::keyNumber(uint32_t app, const DestinationView& destination) {
     auto found = m_destinations.find(destination);
-    if (found == m_destinations.end()) found = m_destinations.insert(destination).first;
+    if (found == m_destinations.end()) {
+        found = m_destinations.insert(destination.materialised()).first;
+    }
     const HistoryKey key{app, static_cast<uint32_t>(found - m_destinations.begin())};
     // Inserting may move the table, so its start is taken afterwards.
     const auto inserted = m_keys.insert(key).first;
@@ -451,11 +457,7 @@ HistoryChanges TrafficHistory::takeChanges() {
 
 void TrafficHistory::restore(const HistorySnapshot& snapshot, int64_t nowMs) {
     ++m_version;
-    for (const HistoryApp& stored : snapshot.apps) {
-        AppState& state = m_apps[appNumber(stored.app.id)];
-        state.app = stored.app;
-        if (stored.lastEventMs >= 1) state.lastEventMs = stored.lastEventMs;
-    }
+    for (const HistoryApp& stored : snapshot.apps) restoreApp(stored);
     auto fill = [this](const std::vector<HistoryRecord>& records,
                        std::deque<HistoryBucket>& buckets) {
         std::map<int64_t, HistoryBucket::Entries> byStart;
@@ -475,7 +477,7 @@ void TrafficHistory::restore(const HistorySnapshot& snapshot, int64_t nowMs) {
                     app = appNumber(stored.appId);
                     lastId = &stored.appId;
                 }
-                entries[keyNumber(app, stored.destination)] +=
+                entries[keyNumber(app, DestinationView::of(stored.destination))] +=
                     ByteCounts{stored.sent, stored.received};
             }
         }
@@ -485,6 +487,61 @@ void TrafficHistory::restore(const HistorySnapshot& snapshot, int64_t nowMs) {
     };
     fill(snapshot.minuteRecords, m_minutes);
     fill(snapshot.hourRecords, m_hours);
+    rollUp(nowMs);
+}
+
+void TrafficHistory::restoreApp(const HistoryApp& stored) {
+    AppState& state = m_apps[appNumber(stored.app.id)];
+    state.app = stored.app;
+    if (stored.lastEventMs >= 1) state.lastEventMs = stored.lastEventMs;
+}
+
+void TrafficHistory::addStored(std::deque<HistoryBucket>& buckets, int64_t start,
+                               std::string_view appId, const DestinationView& destination,
+                               const ByteCounts& bytes) {
+    // The store reads in order of start, so this is the last bucket but at a new start.
+    const uint32_t key = keyNumber(appNumber(appId), destination);
+    bucketAt(buckets, start).add(key, bytes);
+}
+
+HistorySnapshot TrafficHistory::everything() const {
+    HistorySnapshot snapshot;
+    const auto& keys = m_keys.values_container();
+    const std::pair<const std::deque<HistoryBucket>*, std::vector<HistoryRecord>*> lists[] = {
+        {&m_minutes, &snapshot.minuteRecords}, {&m_hours, &snapshot.hourRecords}};
+    for (const auto& [buckets, records] : lists) {
+        for (const HistoryBucket& bucket : *buckets) {
+            for (const auto& [number, bytes] : bucket.entries) {
+                const HistoryKey& key = keys[number];
+                records->push_back(HistoryRecord{bucket.start, *m_appIds.nth(key.app),
+                                                 destinationOf(key), bytes.sent, bytes.received});
+            }
+        }
+    }
+    for (std::size_t app = 0; app < m_apps.size(); ++app) {
+        const AppState& state = m_apps[app];
+        if (state.app) snapshot.apps.push_back({*state.app, state.lastEventMs.value_or(0)});
+    }
+    return snapshot;
+}
+
+void TrafficHistory::restore(HistoryLoad&& load, int64_t nowMs) {
+    TrafficHistory& loaded = load.m_history;
+    if (!m_minutes.empty() || !m_hours.empty() || !m_appIds.empty()) {
+        // Rare: merge as a snapshot would.
+        restore(loaded.everything(), nowMs);
+        return;
+    }
+    // Nothing here yet (start-up): take the loaded tables over. Marks, cuts and the cleared
+    // flag stay this history's own.
+    m_minutes = std::move(loaded.m_minutes);
+    m_hours = std::move(loaded.m_hours);
+    m_appIds = std::move(loaded.m_appIds);
+    m_apps = std::move(loaded.m_apps);
+    m_destinations = std::move(loaded.m_destinations);
+    m_keys = std::move(loaded.m_keys);
+    m_keysAfterCompaction = 0;
+    ++m_version;
     rollUp(nowMs);
 }
 

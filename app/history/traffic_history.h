@@ -11,6 +11,7 @@
 #include <tsl/ordered_set.h>
 
 #include "app/history/bucket_sums.h"
+#include "app/history/destination_view.h"
 #include "app/history/history_bucket.h"
 #include "app/history/history_changes.h"
 #include "app/history/history_day.h"
@@ -19,11 +20,14 @@
 #include "app/history/history_row.h"
 #include "app/history/history_snapshot.h"
 #include "app/history/period.h"
+#include "app/history/text_hash.h"
 #include "app/model/app_traffic.h"
 #include "app/model/map_view.h"
 #include "app/model/traffic_app.h"
 
 namespace tovrel {
+
+class HistoryLoad;
 
 // What every app sent and received, to which destination, over time: one-minute buckets for the
 // last 24 hours and one-hour buckets behind them for `retentionDays`. Remembers what changed
@@ -60,12 +64,16 @@ class TrafficHistory {
 
     HistoryChanges takeChanges();
     void restore(const HistorySnapshot& snapshot, int64_t nowMs);
+    // The same for rows read straight from the store (HistoryStore::loadInto).
+    void restore(HistoryLoad&& load, int64_t nowMs);
     // Forgets everything; the next change set tells the store to delete everything.
     void clear();
     // Start of the first hour bucket, else of the first minute bucket.
     std::optional<int64_t> oldestMs() const;
 
   private:
+    friend class HistoryLoad;
+
     struct AppState {
         std::optional<TrafficApp> app;
         std::optional<int64_t> lastEventMs;
@@ -99,8 +107,12 @@ class TrafficHistory {
         std::vector<uint8_t> keyClasses;
     };
 
-    uint32_t appNumber(const std::string& id);
-    uint32_t keyNumber(uint32_t app, const TrafficDestination& destination);
+    uint32_t appNumber(std::string_view id);
+    uint32_t keyNumber(uint32_t app, const DestinationView& destination);
+    void restoreApp(const HistoryApp& stored);
+    void addStored(std::deque<HistoryBucket>& buckets, int64_t start, std::string_view appId,
+                   const DestinationView& destination, const ByteCounts& bytes);
+    HistorySnapshot everything() const;
     const TrafficDestination& destinationOf(const HistoryKey& key) const {
         return m_destinations.values_container()[key.destination];
     }
@@ -126,15 +138,14 @@ class TrafficHistory {
     std::deque<HistoryBucket> m_hours;
 
     // Interned app ids (number = position) with what is known of each.
-    tsl::ordered_set<std::string, std::hash<std::string>, std::equal_to<std::string>,
-                     std::allocator<std::string>, std::vector<std::string>>
+    tsl::ordered_set<std::string, TextHash, TextEqual, std::allocator<std::string>,
+                     std::vector<std::string>>
         m_appIds;
     std::vector<AppState> m_apps;
     // Interned destinations and keys (number = position). A few thousand destinations stay
     // in cache while hundreds of thousands of entries are summed and listed.
-    tsl::ordered_set<TrafficDestination, std::hash<TrafficDestination>,
-                     std::equal_to<TrafficDestination>, std::allocator<TrafficDestination>,
-                     std::vector<TrafficDestination>>
+    tsl::ordered_set<TrafficDestination, DestinationHash, DestinationEqual,
+                     std::allocator<TrafficDestination>, std::vector<TrafficDestination>>
         m_destinations;
     tsl::ordered_set<HistoryKey, HistoryKeyHash, std::equal_to<HistoryKey>,
                      std::allocator<HistoryKey>, std::vector<HistoryKey>>

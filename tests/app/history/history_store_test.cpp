@@ -349,6 +349,12 @@ TEST_F(HistoryStoreTest, FailedLoadGivesAnEmptySnapshotAndAMessage) {
     const HistorySnapshot snapshot = store->load();
     EXPECT_TRUE(snapshot.minuteRecords.empty());
     EXPECT_EQ(store->message(), "The saved history could not be read (no such table: apps).");
+
+    // Read straight into a history, a failure half-way leaves nothing behind.
+    TrafficHistory history;
+    store->loadInto(history, kFriday);
+    EXPECT_EQ(history.oldestMs(), std::nullopt);
+    EXPECT_TRUE(history.query(Period::all, kFriday, {})->empty());
 }
 
 TEST_F(HistoryStoreTest, ResetDeletesEverythingAndEmptiesTheLog) {
@@ -397,16 +403,37 @@ TEST_F(HistoryStoreTest, HistoryRoundTripsThroughTheStore) {
     restored.restore(store->load(), now);
     EXPECT_EQ(store->message(), std::nullopt);
 
-    EXPECT_EQ(restored.rows(Period::all, now), history.rows(Period::all, now));
-    const TrafficList before = history.query(Period::all, now, {});
-    const TrafficList after = restored.query(Period::all, now, {});
-    ASSERT_EQ(after->size(), before->size());
-    for (std::size_t i = 0; i < before->size(); ++i) {
-        EXPECT_EQ((*after)[i].app.id, (*before)[i].app.id);
-        EXPECT_EQ((*after)[i].destinations, (*before)[i].destinations);
-        EXPECT_EQ((*after)[i].lastEventMs, (*before)[i].lastEventMs);
+    // Read straight into a fresh history, and into one that already holds something.
+    TrafficHistory streamed;
+    store->loadInto(streamed, now);
+    const TrafficDestination radio = destination("SE", "SE", "Radio");
+    TrafficHistory busy;
+    TrafficHistory busyRestored;
+    for (TrafficHistory* target : {&busy, &busyRestored}) {
+        target->record({liveRecord("Radio", {{radio, {500, 500}}})}, now - 1000);
     }
-    EXPECT_EQ(restored.oldestMs(), history.oldestMs());
+    store->loadInto(busy, now);
+    busyRestored.restore(store->load(), now);
+    EXPECT_EQ(store->message(), std::nullopt);
+
+    const std::pair<const char*, TrafficHistory*> copies[] = {{"restored", &restored},
+                                                              {"streamed", &streamed}};
+    for (const auto& [name, copy] : copies) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(copy->rows(Period::all, now), history.rows(Period::all, now));
+        const TrafficList before = history.query(Period::all, now, {});
+        const TrafficList after = copy->query(Period::all, now, {});
+        ASSERT_EQ(after->size(), before->size());
+        for (std::size_t i = 0; i < before->size(); ++i) {
+            EXPECT_EQ((*after)[i].app.id, (*before)[i].app.id);
+            EXPECT_EQ((*after)[i].destinations, (*before)[i].destinations);
+            EXPECT_EQ((*after)[i].lastEventMs, (*before)[i].lastEventMs);
+        }
+        EXPECT_EQ(copy->oldestMs(), history.oldestMs());
+        EXPECT_TRUE(copy->takeChanges().isEmpty());
+    }
+    EXPECT_EQ(busy.rows(Period::all, now), busyRestored.rows(Period::all, now));
+    EXPECT_EQ(busy.query(Period::all, now, {})->size(), 3u);
 }
 
 }  // namespace
