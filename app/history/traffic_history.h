@@ -32,11 +32,13 @@ class HistoryLoad;
 // What every app sent and received, to which destination, over time: one-minute buckets for the
 // last 24 hours and one-hour buckets behind them for `retentionDays`. Remembers what changed
 // since the last `takeChanges` so that the store writes only that. All times are wall-clock
-// milliseconds passed in by the caller; used from one thread.
+// milliseconds passed in by the caller. Used from one thread only: even the const queries
+// update the sums they keep.
 //
-// Apps and (app, destination) keys are interned so that queries add up plain numbers. Every
-// bucket but the current minute changes only at minute boundaries (the roll-up), so queries and
-// daily bars keep the sums of those buckets and add the current minute on top each second.
+// Apps, destinations and (app, destination) keys are interned so that queries add up plain
+// numbers. Every bucket but the current minute changes only at minute boundaries (the roll-up),
+// so queries and daily bars keep the sums of those buckets and add the current minute on top
+// each second.
 class TrafficHistory {
   public:
     static constexpr int64_t kMinuteMs = 60'000;
