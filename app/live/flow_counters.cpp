@@ -22,10 +22,10 @@ std::optional<LiveFlow> FlowCounters::observe(std::string_view key, ConnectionCo
     ConnectionCounters before;
     auto it = m_previous.find(key);
     if (it == m_previous.end()) {
-        m_previous.emplace(std::string(key), now);
+        m_previous.emplace(std::string(key), Stored{now, m_snapshot});
     } else {
-        before = it->second;
-        it->second = now;
+        before = it->second.counters;
+        it->second = Stored{now, m_snapshot};
     }
     if (!m_primed) {
         return std::nullopt;
@@ -38,7 +38,17 @@ std::optional<LiveFlow> FlowCounters::observe(std::string_view key, ConnectionCo
     return LiveFlow{std::string(processName), pid, std::string(remote), sent, received};
 }
 
-bool FlowCounters::endSnapshot() {
+void FlowCounters::keep(std::string_view key) {
+    auto it = m_previous.find(key);
+    if (it != m_previous.end()) it->second.snapshot = m_snapshot;
+}
+
+bool FlowCounters::endSnapshot(SnapshotCoverage coverage) {
+    if (coverage == SnapshotCoverage::full) {
+        std::erase_if(m_previous,
+                      [this](const auto& entry) { return entry.second.snapshot != m_snapshot; });
+    }
+    ++m_snapshot;
     const bool counted = m_primed;
     m_primed = true;
     return counted;
@@ -49,7 +59,7 @@ std::optional<ConnectionCounters> FlowCounters::previous(std::string_view key) c
     if (it == m_previous.end()) {
         return std::nullopt;
     }
-    return it->second;
+    return it->second.counters;
 }
 
 }  // namespace tovrel

@@ -18,10 +18,15 @@ struct ConnectionCounters {
     bool operator==(const ConnectionCounters&) const = default;
 };
 
+// Whether a snapshot lists every open connection. A connection missing from a full snapshot
+// has closed; a partial one proves nothing about the connections it lacks.
+enum class SnapshotCoverage { full, partial };
+
 // Turns cumulative per-connection counters into per-sample deltas. Shared by every flow
 // source: a source feeds each connection of a snapshot through `observe`, then calls
-// `endSnapshot`. The first snapshot only primes the counters. Entries are added and
-// overwritten, never removed, for the life of the owner.
+// `endSnapshot`. The first snapshot only primes the counters. A full snapshot forgets the
+// connections it did not list: the app runs for weeks, and a key that comes back later (same
+// process and endpoints) is a new connection, not the closed one.
 class FlowCounters {
   public:
     // Stores `now` under `key` and returns the movement since the counters last seen for
@@ -31,9 +36,13 @@ class FlowCounters {
                                     std::string_view processName, int64_t pid,
                                     std::string_view remote);
 
-    // Ends one snapshot. Returns whether its flows count: false exactly for the first one,
-    // which only primes.
-    bool endSnapshot();
+    // Marks `key` as listed in this snapshot without reading its counters (its line could not
+    // be read), so that its stored counters stay.
+    void keep(std::string_view key);
+
+    // Ends one snapshot; a full one forgets every key that it neither observed nor kept.
+    // Returns whether its flows count: false exactly for the first one, which only primes.
+    bool endSnapshot(SnapshotCoverage coverage = SnapshotCoverage::full);
 
     bool primed() const { return m_primed; }
     size_t size() const { return m_previous.size(); }
@@ -47,7 +56,13 @@ class FlowCounters {
         }
     };
 
-    std::unordered_map<std::string, ConnectionCounters, KeyHash, std::equal_to<>> m_previous;
+    struct Stored {
+        ConnectionCounters counters;
+        uint64_t snapshot = 0;  // the last snapshot that listed the key
+    };
+
+    std::unordered_map<std::string, Stored, KeyHash, std::equal_to<>> m_previous;
+    uint64_t m_snapshot = 0;
     bool m_primed = false;
 };
 

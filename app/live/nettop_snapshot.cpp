@@ -84,7 +84,7 @@ std::optional<ProcessMatch> matchProcess(std::string_view f) {
     return ProcessMatch{name, f.substr(t)};
 }
 
-LiveFlows parseSnapshot(std::string_view text, FlowCounters& counters) {
+LiveFlows parseSnapshot(std::string_view text, FlowCounters& counters, SnapshotCoverage coverage) {
     LiveFlows flows;
     std::string processName;
     int64_t pid = 0;
@@ -108,27 +108,37 @@ LiveFlows parseSnapshot(std::string_view text, FlowCounters& counters) {
             }
             continue;
         }
-        if (firstComma == std::string_view::npos) continue;
+        key.assign(std::to_string(pid));
+        key.push_back('|');
+        key.append(first);
+        // A listed connection whose counters cannot be read keeps the counters last seen.
+        if (firstComma == std::string_view::npos) {
+            counters.keep(key);
+            continue;
+        }
         const size_t secondComma = line.find(',', firstComma + 1);
-        if (secondComma == std::string_view::npos) continue;
+        if (secondComma == std::string_view::npos) {
+            counters.keep(key);
+            continue;
+        }
         const size_t thirdComma = line.find(',', secondComma + 1);
         const auto bytesIn =
             parseInteger(trim(line.substr(firstComma + 1, secondComma - firstComma - 1)));
         const auto bytesOut = parseInteger(trim(line.substr(
             secondComma + 1, thirdComma == std::string_view::npos ? std::string_view::npos
                                                                   : thirdComma - secondComma - 1)));
-        if (!bytesIn || !bytesOut) continue;
+        if (!bytesIn || !bytesOut) {
+            counters.keep(key);
+            continue;
+        }
         if (connection->remote == "*" || allZeros(connection->remotePort)) continue;
 
-        key.assign(std::to_string(pid));
-        key.push_back('|');
-        key.append(first);
         if (auto flow = counters.observe(key, {*bytesOut, *bytesIn}, processName, pid,
                                          connection->remote)) {
             flows.push_back(std::move(*flow));
         }
     }
-    if (!counters.endSnapshot()) flows.clear();
+    if (!counters.endSnapshot(coverage)) flows.clear();
     return flows;
 }
 

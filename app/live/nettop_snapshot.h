@@ -27,7 +27,9 @@ std::optional<ProcessMatch> matchProcess(std::string_view field);
 
 // Parses the output of one `nettop -x -n -L 1 -J bytes_in,bytes_out` run and returns the
 // connections that moved since the previous snapshot seen by `counters` (nothing for the
-// first, which only primes). Malformed lines are skipped one by one.
-LiveFlows parseSnapshot(std::string_view text, FlowCounters& counters);
+// first, which only primes). Malformed lines are skipped one by one. A full snapshot forgets
+// the connections it does not list.
+LiveFlows parseSnapshot(std::string_view text, FlowCounters& counters,
+                        SnapshotCoverage coverage = SnapshotCoverage::full);
 
 }  // namespace tovrel

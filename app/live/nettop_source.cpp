@@ -45,8 +45,8 @@ QString NettopSource::description() const {
         "Counts the bytes of every TCP and UDP connection with nettop, once a second.");
 }
 
-LiveFlows NettopSource::parseSnapshot(std::string_view text) {
-    return tovrel::parseSnapshot(text, m_counters);
+LiveFlows NettopSource::parseSnapshot(std::string_view text, SnapshotCoverage coverage) {
+    return tovrel::parseSnapshot(text, m_counters, coverage);
 }
 
 void NettopSource::sample() {
@@ -115,8 +115,10 @@ void NettopSource::onFinished(QProcess* process, int exitCode, bool crashed) {
     } else {
         m_failures = 0;
         try {
+            // A run that failed after printing may have listed only some connections.
             const LiveFlows flows =
-                parseSnapshot(std::string_view(output.constData(), size_t(output.size())));
+                parseSnapshot(std::string_view(output.constData(), size_t(output.size())),
+                              code == 0 ? SnapshotCoverage::full : SnapshotCoverage::partial);
             if (!m_stopped && !flows.empty()) emit this->flows(flows);
         } catch (const std::exception& e) {
             recordFailure(QString::fromUtf8(e.what()));

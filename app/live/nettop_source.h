@@ -44,7 +44,8 @@ class NettopSource : public FlowSource {
     QString description() const override;
 
     // Parses one nettop output against this source's counters (see parseSnapshot).
-    LiveFlows parseSnapshot(std::string_view text);
+    LiveFlows parseSnapshot(std::string_view text,
+                            SnapshotCoverage coverage = SnapshotCoverage::full);
 
     int failureCount() const { return m_failures; }
 

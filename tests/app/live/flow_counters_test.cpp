@@ -67,5 +67,44 @@ TEST(FlowCounters, DeltasAfterPriming) {
     }
 }
 
+TEST(FlowCounters, FullSnapshotForgetsConnectionsItDoesNotList) {
+    FlowCounters counters;
+    counters.observe("1|a", {5000, 7000}, "App", 1, "1.2.3.4");
+    counters.observe("1|b", {10, 10}, "App", 1, "5.6.7.8");
+    counters.endSnapshot();
+
+    // "1|a" closed; "1|b" was listed but unreadable.
+    counters.keep("1|b");
+    counters.endSnapshot();
+    EXPECT_FALSE(counters.previous("1|a"));
+    EXPECT_EQ(counters.previous("1|b"), (ConnectionCounters{10, 10}));
+
+    // The same key again is a new connection: its whole counters count.
+    EXPECT_EQ(counters.observe("1|a", {300, 40}, "App", 1, "1.2.3.4"),
+              (LiveFlow{"App", 1, "1.2.3.4", 300, 40}));
+    EXPECT_TRUE(counters.endSnapshot());
+    EXPECT_FALSE(counters.previous("1|b"));
+}
+
+TEST(FlowCounters, PartialSnapshotForgetsNothing) {
+    FlowCounters counters;
+    counters.observe("1|a", {5000, 7000}, "App", 1, "1.2.3.4");
+    counters.endSnapshot();
+    counters.endSnapshot(SnapshotCoverage::partial);
+    EXPECT_FALSE(counters.observe("1|a", {5000, 7000}, "App", 1, "1.2.3.4"));
+}
+
+TEST(FlowCounters, StaysBoundedAcrossManySnapshotsOfFreshConnections) {
+    FlowCounters counters;
+    for (int snapshot = 0; snapshot < 1000; ++snapshot) {
+        for (int connection = 0; connection < 3; ++connection) {
+            counters.observe(std::to_string(snapshot) + "|" + std::to_string(connection), {1, 1},
+                             "App", snapshot, "r");
+        }
+        counters.endSnapshot();
+        EXPECT_EQ(counters.size(), 3u);
+    }
+}
+
 }  // namespace
 }  // namespace tovrel

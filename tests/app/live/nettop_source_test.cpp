@@ -137,6 +137,36 @@ TEST_F(NettopSourceTest, FailedRunsReportWhyOnTheFifth) {
     }
 }
 
+TEST_F(NettopSourceTest, OnlyACleanRunForgetsTheConnectionsItDoesNotList) {
+    // The middle run lacks Mail's connection; its counters went down elsewhere, so it emits
+    // nothing. A clean run proves Mail closed: Mail's return counts whole. A run that exited
+    // non-zero may have been cut short: Mail's counters stay and its return moved nothing.
+    const LiveFlows safari = {{"Safari", 410, "142.250.74.110", 500, 2000},
+                              {"Safari", 410, "192.168.1.1", 300, 500}};
+    LiveFlows withMail = safari;
+    withMail.push_back({"Mail", 520, "17.57.144.20", 1200, 640});
+    const struct {
+        const char* name;
+        QString middle;
+        LiveFlows expected;
+    } cases[] = {
+        {"clean run", "print @nettop/first.txt", withMail},
+        {"non-zero exit", "print-exit @nettop/first.txt 1", safari},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        plan({"print @nettop/second.txt", c.middle, "print @nettop/second.txt"});
+        NettopSource source(standIn());
+        QSignalSpy flows(&source, &FlowSource::flows);
+        source.start();
+        ASSERT_TRUE(flows.wait(5000));
+        source.stop();
+        EXPECT_EQ(runs(), 3);
+        EXPECT_EQ(flows.at(0).at(0).value<LiveFlows>(), c.expected);
+        QFile::remove(m_dir.filePath("runs"));
+    }
+}
+
 TEST_F(NettopSourceTest, TicksDuringARunAreDropped) {
     plan({"print @nettop/first.txt", "slow 0.3 @nettop/second.txt", "print @nettop/third.txt"});
     NettopSource source(standIn());

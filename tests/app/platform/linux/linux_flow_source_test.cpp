@@ -149,6 +149,25 @@ TEST_F(LinuxFlowSourceTest, ReportsTheFifthFailureInARowOnce) {
     EXPECT_TRUE(emitted.empty());
 }
 
+TEST_F(LinuxFlowSourceTest, ClosedConnectionsAreForgottenButAFailedReadForgetsNothing) {
+    proc.addSocket(10, 3, 1);
+    proc.addSocket(10, 4, 2);
+    script->reads = {
+        TcpSocketList{tcp(1, "198.51.100.7", 40000, 100, 100)},
+        std::string("dump failed"),
+        TcpSocketList{tcp(1, "198.51.100.7", 40000, 150, 100)},
+        TcpSocketList{},
+        // The same endpoints again after a sample without them: a new connection.
+        TcpSocketList{tcp(2, "198.51.100.7", 40000, 30, 40)},
+    };
+    source->start();
+    for (int i = 0; i < 4; ++i) {
+        source->sample();
+    }
+    EXPECT_EQ(emitted, (std::vector<LiveFlows>{{{"curl", 10, "198.51.100.7", 50, 0}},
+                                                {{"curl", 10, "198.51.100.7", 30, 40}}}));
+}
+
 TEST_F(LinuxFlowSourceTest, StopEndsSamplingForGood) {
     proc.addSocket(10, 3, 1);
     script->reads = {TcpSocketList{tcp(1, "198.51.100.7", 40000, 1, 1)},
