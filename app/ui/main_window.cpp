@@ -182,7 +182,7 @@ void MainWindow::initialise() {
 
     const SupportFiles files(*m_setup.paths);
     m_store = HistoryStore::open(files.historyFile(), now());
-    if (m_store) m_history.restore(m_store->load(), now());
+    if (m_store) m_store->loadInto(m_history, now());
 
     refresh();
     qCDebug(lcWindow) << "history loaded:" << m_onScreen->size() << "apps on screen";
