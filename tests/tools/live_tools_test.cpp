@@ -76,6 +76,16 @@ TEST_F(LiveToolsTest, LookupExplainsEachAddress) {
     EXPECT_EQ(r.lines[2]["class"], "unmapped");
 }
 
+TEST_F(LiveToolsTest, LookupPrintsAnAddressThatIsNotUtf8) {
+    // Local by its prefix, so it reaches the output without a database lookup.
+    const ToolRun r = run(std::string(TOVREL_LOOKUP) + " --db " + path("db.mmdb") +
+                          " --operators " + path("operators.json") + " \"$(printf '127.\\377')\"");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    ASSERT_EQ(r.lines.size(), 1u);
+    EXPECT_EQ(r.lines[0]["address"], "127.\uFFFD");
+    EXPECT_EQ(r.lines[0]["serverCc"], "LOCAL");
+}
+
 TEST_F(LiveToolsTest, LookupFailsWithTheReadersMessage) {
     std::ofstream(path("broken.mmdb")) << "no metadata here";
     const struct {

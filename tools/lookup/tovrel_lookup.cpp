@@ -124,7 +124,10 @@ int main(int argc, char** argv) {
         tovrel::DestinationResolver resolver(reader, operators);
         for (const std::string& address : addresses) {
             try {
-                std::cout << describe(address, resolver.explain(address)).dump() << "\n";
+                // An address argument may hold any bytes; print them rather than abort.
+                std::cout << describe(address, resolver.explain(address))
+                                 .dump(-1, ' ', false, Json::error_handler_t::replace)
+                          << "\n";
             } catch (const tovrel::FormatError& e) {
                 std::cerr << "tovrel-lookup: " << address << ": " << e.what() << "\n";
                 status = 1;
