@@ -188,6 +188,27 @@ BENCHMARK(BM_Query)
     ->Arg(static_cast<int>(Period::hours24))
     ->Unit(benchmark::kMillisecond);
 
+// The first query and daily bars after the minute turns over add up every bucket again.
+void BM_AfterNewMinute(benchmark::State& state) {
+    TrafficHistory history = fullHistory();
+    const bool daily = state.range(0) == 1;
+    state.SetLabel(daily ? "daily" : "query(all)");
+    int64_t now = kNow;
+    for (auto _ : state) {
+        state.PauseTiming();
+        now += kMinute;
+        history.record(month().live, now);
+        state.ResumeTiming();
+        if (daily) {
+            benchmark::DoNotOptimize(
+                history.daily(std::nullopt, 30, now, std::nullopt, MapView::jurisdiction));
+        } else {
+            benchmark::DoNotOptimize(history.query(Period::all, now, month().live));
+        }
+    }
+}
+BENCHMARK(BM_AfterNewMinute)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_Daily(benchmark::State& state) {
     const TrafficHistory history = fullHistory();
     for (auto _ : state) {

@@ -138,6 +138,7 @@ void TrafficHistory::rollUp(int64_t nowMs) {
         HistoryBucket old = std::move(m_minutes.front());
         m_minutes.pop_front();
         const int64_t hourStart = floorTo(old.start, kHourMs);
+        if (m_hours.empty() || m_hours.back().start != hourStart) ++m_hourVersion;
         addAll(bucketAt(m_hours, hourStart), std::move(old.entries));
         m_minuteCut = minuteLimit;
         m_touchedHours.insert(hourStart);
@@ -147,6 +148,7 @@ void TrafficHistory::rollUp(int64_t nowMs) {
     bool dropped = false;
     while (!m_hours.empty() && m_hours.front().start < cutOff) {
         ++m_version;
+        ++m_hourVersion;
         m_hours.pop_front();
         m_hourCut = cutOff;
         dropped = true;
@@ -189,6 +191,7 @@ void TrafficHistory::compactKeys() {
     m_destinations = std::move(keptDestinations);
     m_keysAfterCompaction = m_keys.size();
     ++m_version;
+    ++m_hourVersion;
 }
 
 std::vector<TrafficHistory::Span> TrafficHistory::bucketsFor(Period period, int64_t nowMs) const {
@@ -242,9 +245,19 @@ BucketSums TrafficHistory::sumsOf(const std::vector<Span>& spans) const {
         cache = &*std::min_element(
             m_sumsCaches.begin(), m_sumsCaches.end(),
             [](const SumsCache& a, const SumsCache& b) { return a.lastUse < b.lastUse; });
-        *cache = SumsCache{m_version, hours.first, hours.last, minutes.first, minuteLast, 0, {}};
+        // The hours but the last change once an hour; the minute roll-up adds to the last.
+        const bool withLastHour = hours.first < hours.last && hours.last == m_hours.size();
+        const std::size_t hourLast = withLastHour ? hours.last - 1 : hours.last;
+        if (m_hourSums.version != m_hourVersion || m_hourSums.hourFirst != hours.first ||
+            m_hourSums.hourLast != hourLast) {
+            m_hourSums = SumsCache{m_hourVersion, hours.first, hourLast, 0, 0, 0, {}};
+            m_hourSums.sums.growTo(m_keys.size());
+            for (std::size_t i = hours.first; i < hourLast; ++i) m_hourSums.sums.add(m_hours[i]);
+        }
+        *cache = SumsCache{m_version,  hours.first, hours.last,     minutes.first,
+                           minuteLast, 0,           m_hourSums.sums};
         cache->sums.growTo(m_keys.size());
-        for (std::size_t i = hours.first; i < hours.last; ++i) cache->sums.add(m_hours[i]);
+        if (withLastHour) cache->sums.add(m_hours.back());
         for (std::size_t i = minutes.first; i < minuteLast; ++i) cache->sums.add(m_minutes[i]);
     }
     cache->lastUse = ++m_sumsUses;
@@ -367,24 +380,29 @@ std::vector<HistoryDay> TrafficHistory::daily(const std::optional<std::set<std::
     if (starts.empty()) return {};
 
     DailyCache& cache = m_dailyCache;
-    if (cache.version != m_version || cache.starts != starts || cache.apps != apps ||
+    if (cache.hourVersion != m_hourVersion || cache.starts != starts || cache.apps != apps ||
         cache.operatorName != operatorName || cache.view != view) {
-        cache = DailyCache{m_version, apps, operatorName, view, starts, {}, {}};
-        for (const int64_t start : starts) cache.days.push_back(HistoryDay{start, 0, 0, 0, 0});
+        cache = DailyCache{0, m_hourVersion, apps, operatorName, view, starts, {}, {}, {}};
+        for (const int64_t start : starts) cache.hourDays.push_back(HistoryDay{start, 0, 0, 0, 0});
         cache.keyClasses.resize(m_keys.size());
         for (std::size_t key = 0; key < m_keys.size(); ++key) {
             cache.keyClasses[key] = keyClass(static_cast<uint32_t>(key), apps, operatorName, view);
         }
-        for (const HistoryBucket& bucket : m_hours) {
-            addToDays(bucket, starts, cache.days, cache.keyClasses);
+        for (std::size_t i = 0; i + 1 < m_hours.size(); ++i) {
+            addToDays(m_hours[i], starts, cache.hourDays, cache.keyClasses);
         }
+    }
+    // Keys first seen since.
+    for (std::size_t key = cache.keyClasses.size(); key < m_keys.size(); ++key) {
+        cache.keyClasses.push_back(keyClass(static_cast<uint32_t>(key), apps, operatorName, view));
+    }
+    if (cache.version != m_version) {
+        cache.version = m_version;
+        cache.days = cache.hourDays;
+        if (!m_hours.empty()) addToDays(m_hours.back(), starts, cache.days, cache.keyClasses);
         for (std::size_t i = 0; i + 1 < m_minutes.size(); ++i) {
             addToDays(m_minutes[i], starts, cache.days, cache.keyClasses);
         }
-    }
-    // Keys first seen in the current minute.
-    for (std::size_t key = cache.keyClasses.size(); key < m_keys.size(); ++key) {
-        cache.keyClasses.push_back(keyClass(static_cast<uint32_t>(key), apps, operatorName, view));
     }
     std::vector<HistoryDay> result = cache.days;
     if (!m_minutes.empty()) addToDays(m_minutes.back(), starts, result, cache.keyClasses);
@@ -457,6 +475,7 @@ HistoryChanges TrafficHistory::takeChanges() {
 
 void TrafficHistory::restore(const HistorySnapshot& snapshot, int64_t nowMs) {
     ++m_version;
+    ++m_hourVersion;
     for (const HistoryApp& stored : snapshot.apps) restoreApp(stored);
     auto fill = [this](const std::vector<HistoryRecord>& records,
                        std::deque<HistoryBucket>& buckets) {
@@ -542,6 +561,7 @@ void TrafficHistory::restore(HistoryLoad&& load, int64_t nowMs) {
     m_keys = std::move(loaded.m_keys);
     m_keysAfterCompaction = 0;
     ++m_version;
+    ++m_hourVersion;
     rollUp(nowMs);
 }
 
@@ -560,6 +580,7 @@ void TrafficHistory::clear() {
     m_hourCut.reset();
     m_cleared = true;
     ++m_version;
+    ++m_hourVersion;
 }
 
 std::optional<int64_t> TrafficHistory::oldestMs() const {

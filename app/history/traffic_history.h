@@ -100,11 +100,13 @@ class TrafficHistory {
     };
     // Daily bars of every bucket but the current minute, for one set of arguments.
     struct DailyCache {
-        uint64_t version = 0;  // 0: holds nothing
+        uint64_t version = 0;      // 0: `days` holds nothing
+        uint64_t hourVersion = 0;  // 0: nothing is held
         std::optional<std::set<std::string>> apps;
         std::optional<std::string> operatorName;
         MapView view = MapView::jurisdiction;
         std::vector<int64_t> starts;
+        std::vector<HistoryDay> hourDays;  // the hour buckets but the last
         std::vector<HistoryDay> days;
         std::vector<uint8_t> keyClasses;
     };
@@ -163,6 +165,10 @@ class TrafficHistory {
 
     // Changes whenever any bucket other than the current (last) minute changes.
     uint64_t m_version = 1;
+    // Changes whenever any hour bucket other than the last changes: once an hour, when
+    // nothing odd happens, while the minute roll-up only adds to the last.
+    uint64_t m_hourVersion = 1;
+    mutable SumsCache m_hourSums;
     mutable std::array<SumsCache, 2> m_sumsCaches;
     mutable uint64_t m_sumsUses = 0;
     mutable DailyCache m_dailyCache;

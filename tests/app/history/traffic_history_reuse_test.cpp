@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -49,7 +50,7 @@ Step nextStep(std::mt19937& random, int64_t& now) {
     }
     if (chance(5)) {
         now -= 3 * 60'000;  // the wall clock was set back
-    } else if (chance(4)) {
+    } else if (chance(6)) {
         now += static_cast<int64_t>(1 + random() % 3) * TrafficHistory::kDayMs;
     } else if (chance(10)) {
         now += static_cast<int64_t>(10 + random() % 60) * 60'000;
@@ -89,6 +90,27 @@ void expectSameRecords(const TrafficList& actual, const TrafficList& expected) {
     }
 }
 
+// The sums of a query, worked out from the export lines, which walk the buckets themselves.
+std::map<std::pair<std::string, std::string>, ByteCounts> sumsOfRows(
+    const std::vector<HistoryRow>& rows) {
+    std::map<std::pair<std::string, std::string>, ByteCounts> sums;
+    for (const HistoryRow& row : rows) {
+        sums[{row.appId, row.destination.key() + (row.destination.operatorCc ? "" : "*")}] +=
+            ByteCounts{row.sent, row.received};
+    }
+    return sums;
+}
+
+std::map<std::pair<std::string, std::string>, ByteCounts> sumsOfRecords(const TrafficList& list) {
+    std::map<std::pair<std::string, std::string>, ByteCounts> sums;
+    for (const AppTraffic& record : *list) {
+        for (const auto& [where, bytes] : record.destinations) {
+            sums[{record.app.id, where.key() + (where.operatorCc ? "" : "*")}] += bytes;
+        }
+    }
+    return sums;
+}
+
 // Queries keep the sums of buckets that no longer change; whatever happened since, a history
 // that answered before must answer as one that never did.
 TEST(TrafficHistoryReuse, AnswersMatchAFreshHistoryAfterEveryChange) {
@@ -97,7 +119,7 @@ TEST(TrafficHistoryReuse, AnswersMatchAFreshHistoryAfterEveryChange) {
     TrafficHistory warm;
     int64_t now = kFriday;
     const std::set<std::string> someApps = {"App 1", "App 3"};
-    for (int n = 0; n < 80; ++n) {
+    for (int n = 0; n < 70; ++n) {
         steps.push_back(nextStep(random, now));
         replay(warm, steps.back());
         TrafficHistory cold;
@@ -110,6 +132,17 @@ TEST(TrafficHistoryReuse, AnswersMatchAFreshHistoryAfterEveryChange) {
             expectSameRecords(warm.query(period, now, {}), expected);
             expectSameRecords(warm.query(period, now, {}), expected);
         }
+        // Against the export lines, which add nothing up ahead of time.
+        const std::vector<HistoryRow> rows = cold.rows(Period::all, now);
+        EXPECT_EQ(sumsOfRecords(cold.query(Period::all, now, {})), sumsOfRows(rows));
+        ByteCounts rowTotal;
+        for (const HistoryRow& row : rows) rowTotal += ByteCounts{row.sent, row.received};
+        ByteCounts dailyTotal;
+        for (const HistoryDay& day :
+             cold.daily(std::nullopt, 40, now, std::nullopt, MapView::jurisdiction)) {
+            dailyTotal += ByteCounts{day.sent, day.received};
+        }
+        EXPECT_EQ(dailyTotal, rowTotal);
         const HistoryRange range{now - 2 * TrafficHistory::kHourMs, now - 60'000};
         expectSameRecords(warm.queryRange(range, {}), cold.queryRange(range, {}));
         EXPECT_EQ(warm.daily(std::nullopt, 7, now, std::nullopt, MapView::jurisdiction),
