@@ -1,9 +1,8 @@
 // A busy month of history: 200 apps talking to 3,000 destinations for 30 days, held as 720 hour
-// buckets of 500 entries and 1,440 minute buckets of 100 entries (504,000 entries). Apps are
+// buckets of 500 entries behind 1,440 minute buckets of 100 entries (504,000 entries). Apps are
 // ranked: the app of rank r talks to its own 3,000 / (r + 1) destinations (at least 15), so a
 // browser reaches nearly all of them and a daemon a handful; busier apps and destinations are
-// picked more often. The hour buckets run up to now, so the last day of them sits beside the
-// minute buckets.
+// picked more often. The history keeps 31 days so that none of the 720 hours is dropped.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
@@ -34,6 +33,9 @@ constexpr int kMinuteBuckets = 1440;
 constexpr int kMinuteEntries = 100;
 constexpr int64_t kMinute = TrafficHistory::kMinuteMs;
 constexpr int64_t kHour = TrafficHistory::kHourMs;
+constexpr int64_t kDay = TrafficHistory::kDayMs;
+// 720 hour buckets behind a day of minutes reach back 31 days: keep them all.
+constexpr int kRetentionDays = 31;
 constexpr int64_t kNow = 1'741'944'413'000;  // 2025-03-14T09:26:53Z
 
 struct Month {
@@ -78,7 +80,8 @@ const Month& month() {
                                 bytes(random), bytes(random)});
             }
         };
-        const int64_t lastHour = kNow - kNow % kHour;
+        // The last hour bucket is the one the minutes that turn 24 hours old roll into.
+        const int64_t lastHour = kNow - kDay - (kNow - kDay) % kHour;
         for (int i = kHourBuckets - 1; i >= 0; --i) {
             fill(m.snapshot.hourRecords, lastHour - i * kHour, kHourEntries);
         }
@@ -107,8 +110,14 @@ const Month& month() {
     return built;
 }
 
-TrafficHistory fullHistory() {
+TrafficHistory emptyHistory() {
     TrafficHistory history;
+    history.setRetention(kRetentionDays, kNow);
+    return history;
+}
+
+TrafficHistory fullHistory() {
+    TrafficHistory history = emptyHistory();
     history.restore(month().snapshot, kNow);
     history.takeChanges();
     return history;
@@ -249,7 +258,7 @@ void BM_OpenAndLoadInto(benchmark::State& state) {
     const std::filesystem::path& file = monthFile();
     for (auto _ : state) {
         auto store = HistoryStore::open(file, kNow);
-        TrafficHistory history;
+        TrafficHistory history = emptyHistory();
         store->loadInto(history, kNow);
         benchmark::DoNotOptimize(history.oldestMs());
     }
@@ -262,7 +271,7 @@ BENCHMARK(BM_OpenAndLoadInto)->Unit(benchmark::kMillisecond);
 void BM_LoadInto(benchmark::State& state) {
     auto store = HistoryStore::open(monthFile(), kNow);
     for (auto _ : state) {
-        TrafficHistory history;
+        TrafficHistory history = emptyHistory();
         store->loadInto(history, kNow);
         benchmark::DoNotOptimize(history.oldestMs());
     }
@@ -273,7 +282,7 @@ BENCHMARK(BM_LoadInto)->Unit(benchmark::kMillisecond);
 void BM_LoadThenRestore(benchmark::State& state) {
     auto store = HistoryStore::open(monthFile(), kNow);
     for (auto _ : state) {
-        TrafficHistory history;
+        TrafficHistory history = emptyHistory();
         history.restore(store->load(), kNow);
         benchmark::DoNotOptimize(history.oldestMs());
     }
@@ -288,7 +297,7 @@ BENCHMARK(BM_LoadOnly)->Unit(benchmark::kMillisecond);
 
 void BM_RestoreOnly(benchmark::State& state) {
     for (auto _ : state) {
-        TrafficHistory history;
+        TrafficHistory history = emptyHistory();
         history.restore(month().snapshot, kNow);
         benchmark::DoNotOptimize(history.oldestMs());
     }
