@@ -328,12 +328,20 @@ void MainWindow::rebuild() {
 }
 
 void MainWindow::rebuildBanners() {
+    std::vector<Banner> banners = windowBanners(m_view, m_notice, m_setup.runningVersion);
+    if (banners == m_shownBanners && *m_theme == m_bannerTheme) return;
+    m_shownBanners = banners;
+    m_bannerTheme = *m_theme;
+    // Later, not now: the old strip may be the one whose button is being handled.
     while (QLayoutItem* item = m_bannerLayout->takeAt(0)) {
-        delete item->widget();
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
         delete item;
     }
     const QPointer<MainWindow> self(this);
-    for (const Banner& banner : windowBanners(m_view, m_notice, m_setup.runningVersion)) {
+    for (const Banner& banner : banners) {
         QWidget* view = nullptr;
         switch (banner.kind) {
             case BannerKind::status:
@@ -376,6 +384,11 @@ void MainWindow::rebuildBanners() {
         m_bannerLayout->addWidget(view);
     }
     m_banners->setVisible(m_bannerLayout->count() > 0);
+}
+
+void MainWindow::showMessage(std::string sentence) {
+    m_view.message = std::move(sentence);
+    rebuild();
 }
 
 void MainWindow::exportPeriod() {

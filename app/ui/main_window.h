@@ -15,7 +15,9 @@
 #include "app/history/traffic_history.h"
 #include "app/model/app_traffic.h"
 #include "app/model/process_action.h"
+#include "app/model/tovrel_theme.h"
 #include "app/settings/settings_store.h"
+#include "app/ui/state/window_banners.h"
 #include "app/ui/state/window_derivations.h"
 #include "app/ui/state/window_view_state.h"
 
@@ -36,7 +38,6 @@ class Paths;
 class SelectionBanner;
 class Toolbar;
 class UrlOpener;
-struct TovrelTheme;
 
 // What the main window runs on. Everything referenced must outlive the window.
 struct MainWindowSetup {
@@ -81,6 +82,8 @@ class MainWindow : public QWidget {
     void onProcessAction(const AppTraffic& record, ProcessAction action);
     // The history of the period on screen as a CSV file, through the save panel.
     void exportPeriod();
+    // Shows an informational sentence in the message banner, replacing the one shown.
+    void showMessage(std::string sentence);
 
     // The settings panel's line on what is being read.
     std::string monitoringLine() const;
@@ -149,6 +152,8 @@ class MainWindow : public QWidget {
     SelectionBanner* m_selectionBanner = nullptr;
     QWidget* m_banners = nullptr;
     QVBoxLayout* m_bannerLayout = nullptr;
+    std::vector<Banner> m_shownBanners;
+    TovrelTheme m_bannerTheme{};
     MiddleArea* m_middle = nullptr;
     PanePlace* m_strip = nullptr;
 

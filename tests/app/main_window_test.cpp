@@ -11,6 +11,8 @@
 #include <functional>
 
 #include "app/history/history_store.h"
+#include "app/ui/banner_strip.h"
+#include "app/ui/cross_button.h"
 #include "app/ui/middle_area.h"
 #include "app/ui/search_field.h"
 #include "app/ui/state/start_notices.h"
@@ -109,6 +111,26 @@ TEST_F(MainWindowTest, EveryExitRequestSavesWhatWasRecorded) {
         ASSERT_EQ(saved.minuteRecords.size(), 1u);
         EXPECT_EQ(saved.minuteRecords.front().sent, 1000);  // a fifth of the five-sample total
     }
+}
+
+TEST_F(MainWindowTest, MessageBannerGoesWhenDismissed) {
+    auto window = open();
+    const QString notice = QString::fromStdString(std::string(kMissingDatabaseNotice));
+    window->showMessage("Mail was asked to quit.");
+    QCoreApplication::processEvents();  // new strips show on the next turn
+    EXPECT_EQ(bannerTexts(*window),
+              (std::vector<QString>{QStringLiteral("Mail was asked to quit."), notice}));
+
+    auto* strip = window->findChild<BannerStrip*>();
+    ASSERT_NE(strip, nullptr);
+    auto* dismiss = strip->findChild<CrossButton*>();
+    ASSERT_NE(dismiss, nullptr);
+    EXPECT_EQ(dismiss->toolTip(), QStringLiteral("Dismiss"));
+    // The strip is replaced while its own button's click is being handled.
+    QTest::mouseClick(dismiss, Qt::LeftButton);
+    EXPECT_FALSE(window->viewState().message);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bannerTexts(*window), std::vector<QString>{notice});
 }
 
 TEST_F(MainWindowTest, RetentionChangeReachesTheHistoryOnce) {
