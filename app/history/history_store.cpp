@@ -23,6 +23,7 @@ namespace {
 constexpr int64_t kSchemaVersion = 1;
 constexpr const char* kMinuteTable = "minute_traffic";
 constexpr const char* kHourTable = "hour_traffic";
+constexpr int kMaxSetAsideAttempts = 1000;
 
 // A whole decimal integer, optionally signed; none for anything else.
 std::optional<int64_t> parseInteger(std::string_view text) {
@@ -112,7 +113,25 @@ std::string HistoryStore::setAside(const fs::path& path, const std::string& reas
     for (const char c : localIsoSeconds(nowMs)) {
         if (c != ':' && c != '-') stamp += c;
     }
-    const std::string base = path.string() + ".broken-" + stamp;
+    // rename replaces its target, so a second set-aside within the same second must not take
+    // the first one's name: that would delete the history it kept.
+    const std::string stamped = path.string() + ".broken-" + stamp;
+    std::string base = stamped;
+    const auto taken = [](const std::string& candidate) {
+        std::error_code error;
+        for (const std::string_view suffix : {"", "-wal", "-shm"}) {
+            if (fs::exists(fs::symlink_status(candidate + std::string(suffix), error))) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int n = 2; taken(base); ++n) {
+        if (n > kMaxSetAsideAttempts) {
+            throw std::runtime_error("cannot find a free name beside " + stamped);
+        }
+        base = stamped + "-" + std::to_string(n);
+    }
     for (const std::string_view suffix : {"", "-wal", "-shm"}) {
         const fs::path from = plusSuffix(path, suffix);
         std::error_code error;

@@ -200,6 +200,24 @@ TEST_F(HistoryStoreTest, UsesOrSetsAsideWhatIsAlreadyThere) {
     }
 }
 
+TEST_F(HistoryStoreTest, ASecondSetAsideInTheSameSecondKeepsTheFirst) {
+    const TempFolder folder;
+    const fs::path path = folder.path() / "history.sqlite";
+    writeFile(path, std::string(4096, 'x'));
+    ASSERT_NE(HistoryStore::open(path, kFriday), nullptr);
+    fs::remove(path);
+    writeFile(path, std::string(4096, 'y'));
+
+    auto store = HistoryStore::open(path, kFriday);
+    ASSERT_NE(store, nullptr);
+    const std::string second = std::string(kSetAsideName) + "-2";
+    EXPECT_EQ(store->message(), "The old history was set aside as " + second +
+                                    " because it could not be read (file is not a database). "
+                                    "Recording starts again now.");
+    EXPECT_EQ(readFile(folder.path() / kSetAsideName), std::string(4096, 'x'));
+    EXPECT_EQ(readFile(folder.path() / second), std::string(4096, 'y'));
+}
+
 TEST_F(HistoryStoreTest, CreatesItsFolder) {
     auto store = open();
     ASSERT_NE(store, nullptr);
