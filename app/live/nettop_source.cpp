@@ -115,10 +115,12 @@ void NettopSource::onFinished(QProcess* process, int exitCode, bool crashed) {
     } else {
         m_failures = 0;
         try {
-            // A run that failed after printing may have listed only some connections.
+            // A run that failed after printing may have listed only some connections, and one
+            // that printed nothing (not even the header) lists none for certain.
+            const bool full = code == 0 && !output.isEmpty();
             const LiveFlows flows =
                 parseSnapshot(std::string_view(output.constData(), size_t(output.size())),
-                              code == 0 ? SnapshotCoverage::full : SnapshotCoverage::partial);
+                              full ? SnapshotCoverage::full : SnapshotCoverage::partial);
             if (!m_stopped && !flows.empty()) emit this->flows(flows);
         } catch (const std::exception& e) {
             recordFailure(QString::fromUtf8(e.what()));

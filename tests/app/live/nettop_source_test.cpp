@@ -138,9 +138,10 @@ TEST_F(NettopSourceTest, FailedRunsReportWhyOnTheFifth) {
 }
 
 TEST_F(NettopSourceTest, OnlyACleanRunForgetsTheConnectionsItDoesNotList) {
-    // The middle run lacks Mail's connection; its counters went down elsewhere, so it emits
-    // nothing. A clean run proves Mail closed: Mail's return counts whole. A run that exited
-    // non-zero may have been cut short: Mail's counters stay and its return moved nothing.
+    // After second.txt, first.txt lacks Mail's connection and its other counters went down,
+    // so it emits nothing. A clean run proves Mail closed: Mail's return counts whole. A run
+    // that exited non-zero may have been cut short, and one that printed nothing proves
+    // nothing: the counters stay and only what grew since second.txt counts.
     const LiveFlows safari = {{"Safari", 410, "142.250.74.110", 500, 2000},
                               {"Safari", 410, "192.168.1.1", 300, 500}};
     LiveFlows withMail = safari;
@@ -148,14 +149,19 @@ TEST_F(NettopSourceTest, OnlyACleanRunForgetsTheConnectionsItDoesNotList) {
     const struct {
         const char* name;
         QString middle;
+        QString last;
         LiveFlows expected;
     } cases[] = {
-        {"clean run", "print @nettop/first.txt", withMail},
-        {"non-zero exit", "print-exit @nettop/first.txt 1", safari},
+        {"clean run", "print @nettop/first.txt", "print @nettop/second.txt", withMail},
+        {"non-zero exit", "print-exit @nettop/first.txt 1", "print @nettop/second.txt", safari},
+        {"clean run that printed nothing",
+         "exit 0",
+         "print @nettop/third.txt",
+         {{"Safari Web Content", 411, "2a00:1450:4001:82b::200e", 50, 100}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        plan({"print @nettop/second.txt", c.middle, "print @nettop/second.txt"});
+        plan({"print @nettop/second.txt", c.middle, c.last});
         NettopSource source(standIn());
         QSignalSpy flows(&source, &FlowSource::flows);
         source.start();
