@@ -45,8 +45,16 @@ void FlowCounters::keep(std::string_view key) {
 
 bool FlowCounters::endSnapshot(SnapshotCoverage coverage) {
     if (coverage == SnapshotCoverage::full) {
-        std::erase_if(m_previous,
-                      [this](const auto& entry) { return entry.second.snapshot != m_snapshot; });
+        for (auto it = m_previous.begin(); it != m_previous.end();) {
+            Stored& stored = it->second;
+            if (stored.snapshot == m_snapshot) {
+                stored.misses = 0;
+            } else if (++stored.misses >= m_missesToForget) {
+                it = m_previous.erase(it);
+                continue;
+            }
+            ++it;
+        }
     }
     ++m_snapshot;
     const bool counted = m_primed;

@@ -29,6 +29,12 @@ enum class SnapshotCoverage { full, partial };
 // process and endpoints) is a new connection, not the closed one.
 class FlowCounters {
   public:
+    // `missesToForget`: how many full snapshots in a row must lack a key before it is
+    // forgotten. A source whose full views can drop a live connection now and then (a kernel
+    // dump resumed after a socket closed) asks for more than one, so that such a connection
+    // is not counted whole again.
+    explicit FlowCounters(int missesToForget = 1) : m_missesToForget(missesToForget) {}
+
     // Stores `now` under `key` and returns the movement since the counters last seen for
     // that key (the whole counters for a new key), each member clamped below at 0. Returns
     // nothing before the first snapshot has ended, or when neither member grew.
@@ -40,7 +46,8 @@ class FlowCounters {
     // be read), so that its stored counters stay.
     void keep(std::string_view key);
 
-    // Ends one snapshot; a full one forgets every key that it neither observed nor kept.
+    // Ends one snapshot; a full one forgets every key that it and the full snapshots before it
+    // (`missesToForget` in all) neither observed nor kept.
     // Returns whether its flows count: false exactly for the first one, which only primes.
     bool endSnapshot(SnapshotCoverage coverage = SnapshotCoverage::full);
 
@@ -59,10 +66,12 @@ class FlowCounters {
     struct Stored {
         ConnectionCounters counters;
         uint64_t snapshot = 0;  // the last snapshot that listed the key
+        int misses = 0;         // full snapshots in a row that did not list it
     };
 
     std::unordered_map<std::string, Stored, KeyHash, std::equal_to<>> m_previous;
     uint64_t m_snapshot = 0;
+    int m_missesToForget;
     bool m_primed = false;
 };
 

@@ -27,7 +27,10 @@ public:
 private:
     std::unique_ptr<TcpCounterReader> m_reader;
     SocketOwnerIndex m_owners;
-    FlowCounters m_counters;
+    // A socket dump resumes by position, so a socket closing mid-dump can hide a live one from
+    // a single sample; only three missing samples in a row mean the connection closed.
+    static constexpr int kMissesToForget = 3;
+    FlowCounters m_counters{kMissesToForget};
 };
 
 }  // namespace tovrel

@@ -86,6 +86,24 @@ TEST(FlowCounters, FullSnapshotForgetsConnectionsItDoesNotList) {
     EXPECT_FALSE(counters.previous("1|b"));
 }
 
+TEST(FlowCounters, ForgetsOnlyAfterTheGivenNumberOfMissingFullSnapshots) {
+    FlowCounters counters(3);
+    counters.observe("1|a", {5000, 7000}, "App", 1, "1.2.3.4");
+    counters.endSnapshot();
+    counters.endSnapshot();
+    counters.endSnapshot(SnapshotCoverage::partial);
+    counters.endSnapshot();
+    // Two full misses, then listed again: it is the same connection, and the misses restart.
+    EXPECT_EQ(counters.observe("1|a", {5100, 7000}, "App", 1, "1.2.3.4"),
+              (LiveFlow{"App", 1, "1.2.3.4", 100, 0}));
+    counters.endSnapshot();
+    for (int miss = 0; miss < 3; ++miss) {
+        EXPECT_TRUE(counters.previous("1|a"));
+        counters.endSnapshot();
+    }
+    EXPECT_FALSE(counters.previous("1|a"));
+}
+
 TEST(FlowCounters, PartialSnapshotForgetsNothing) {
     FlowCounters counters;
     counters.observe("1|a", {5000, 7000}, "App", 1, "1.2.3.4");

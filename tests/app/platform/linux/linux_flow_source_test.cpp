@@ -156,15 +156,21 @@ TEST_F(LinuxFlowSourceTest, ClosedConnectionsAreForgottenButAFailedReadForgetsNo
         TcpSocketList{tcp(1, "198.51.100.7", 40000, 100, 100)},
         std::string("dump failed"),
         TcpSocketList{tcp(1, "198.51.100.7", 40000, 150, 100)},
+        // Missing from one sample only: a dump can skip a live socket, so the counters stay.
         TcpSocketList{},
-        // The same endpoints again after a sample without them: a new connection.
+        TcpSocketList{tcp(1, "198.51.100.7", 40000, 160, 100)},
+        TcpSocketList{},
+        TcpSocketList{},
+        TcpSocketList{},
+        // The same endpoints again after three samples without them: a new connection.
         TcpSocketList{tcp(2, "198.51.100.7", 40000, 30, 40)},
     };
     source->start();
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 8; ++i) {
         source->sample();
     }
     EXPECT_EQ(emitted, (std::vector<LiveFlows>{{{"curl", 10, "198.51.100.7", 50, 0}},
+                                                {{"curl", 10, "198.51.100.7", 10, 0}},
                                                 {{"curl", 10, "198.51.100.7", 30, 40}}}));
 }
 
