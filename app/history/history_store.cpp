@@ -239,13 +239,13 @@ void HistoryStore::loadInto(TrafficHistory& history, int64_t nowMs) {
     }
 }
 
-void HistoryStore::apply(const HistoryChanges& changes) {
-    if (changes.isEmpty()) return;
+bool HistoryStore::apply(const HistoryChanges& changes) {
+    if (changes.isEmpty()) return true;
     try {
         m_db->execute("BEGIN");
     } catch (const std::exception& error) {
         m_message = "History could not be saved (" + std::string(error.what()) + ").";
-        return;
+        return false;
     }
     try {
         if (changes.cleared) deleteEverything();
@@ -272,6 +272,7 @@ void HistoryStore::apply(const HistoryChanges& changes) {
         }
         m_db->execute("COMMIT");
         m_message.reset();
+        return true;
     } catch (const std::exception& error) {
         try {
             m_db->execute("ROLLBACK");
@@ -279,6 +280,7 @@ void HistoryStore::apply(const HistoryChanges& changes) {
             // SQLite may already have rolled back on its own; either way nothing was written.
         }
         m_message = "History could not be saved (" + std::string(error.what()) + ").";
+        return false;
     }
 }
 

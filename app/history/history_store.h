@@ -41,8 +41,9 @@ class HistoryStore {
     // The same as history.restore(load(), nowMs), without copying every row into a record
     // on the way: the start-up path for a big file.
     void loadInto(TrafficHistory& history, int64_t nowMs);
-    // Writes one change set in one transaction; on failure nothing of it is written.
-    void apply(const HistoryChanges& changes);
+    // Writes one change set in one transaction; on failure nothing of it is written, the
+    // message says why and the result is false.
+    bool apply(const HistoryChanges& changes);
     // Deletes all history and shrinks the file.
     void reset();
     // Checkpoints the log into the database and closes the connection. Idempotent; the

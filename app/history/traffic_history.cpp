@@ -473,6 +473,19 @@ HistoryChanges TrafficHistory::takeChanges() {
     return changes;
 }
 
+void TrafficHistory::keepUnsaved(const HistoryChanges& unsaved) {
+    m_cleared = m_cleared || unsaved.cleared;
+    // A cut deletes what lies before it; the later of two cuts covers both.
+    const auto later = [](std::optional<int64_t>& cut, const std::optional<int64_t>& other) {
+        if (other && (!cut || *other > *cut)) cut = other;
+    };
+    later(m_minuteCut, unsaved.minuteCut);
+    later(m_hourCut, unsaved.hourCut);
+    m_touchedMinutes.insert(unsaved.touchedMinutes.begin(), unsaved.touchedMinutes.end());
+    m_touchedHours.insert(unsaved.touchedHours.begin(), unsaved.touchedHours.end());
+    for (const HistoryApp& app : unsaved.apps) m_touchedApps.insert(appNumber(app.app.id));
+}
+
 void TrafficHistory::restore(const HistorySnapshot& snapshot, int64_t nowMs) {
     ++m_version;
     ++m_hourVersion;

@@ -65,6 +65,9 @@ class TrafficHistory {
     std::vector<HistoryRow> rows(Period period, int64_t nowMs) const;
 
     HistoryChanges takeChanges();
+    // Marks again what a change set covered when the store could not save it, so that the
+    // next change set writes it: a failed save must not leave those minutes off the disk.
+    void keepUnsaved(const HistoryChanges& unsaved);
     void restore(const HistorySnapshot& snapshot, int64_t nowMs);
     // The same for rows read straight from the store (HistoryStore::loadInto).
     void restore(HistoryLoad&& load, int64_t nowMs);

@@ -356,6 +356,32 @@ TEST_F(HistoryStoreTest, FailedSaveRollsBackAndKeepsItsMessage) {
     EXPECT_EQ(countRows(historyPath(), "minute_traffic"), 2);
 }
 
+TEST_F(HistoryStoreTest, WhatAFailedSaveCoveredGoesOutWithTheNextSave) {
+    TrafficHistory history;
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    history.record({liveRecord("Mail", {{kGoogle, {10, 20}}})}, kFriday);
+    {
+        SqliteDatabase other(historyPath().string(), SqliteDatabase::Mode::openExisting);
+        other.execute("ALTER TABLE apps RENAME TO apps_gone");
+    }
+    HistoryChanges failed = history.takeChanges();
+    EXPECT_FALSE(store->apply(failed));
+    history.keepUnsaved(failed);
+    {
+        SqliteDatabase other(historyPath().string(), SqliteDatabase::Mode::openExisting);
+        other.execute("ALTER TABLE apps_gone RENAME TO apps");
+    }
+
+    // The next minute touches other buckets only; the failed minute must still be written.
+    history.record({liveRecord("Safari", {{kGoogle, {10, 10}}})},
+                   kFriday + TrafficHistory::kMinuteMs);
+    EXPECT_TRUE(store->apply(history.takeChanges()));
+    EXPECT_EQ(store->message(), std::nullopt);
+    EXPECT_EQ(countRows(historyPath(), "minute_traffic"), 2);
+    EXPECT_EQ(countRows(historyPath(), "apps"), 2);
+}
+
 TEST_F(HistoryStoreTest, FailedLoadGivesAnEmptySnapshotAndAMessage) {
     auto store = open();
     ASSERT_NE(store, nullptr);
