@@ -1,5 +1,6 @@
 #include "app/ui/drag_area.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 
@@ -17,12 +18,17 @@ void DragArea::mousePressEvent(QMouseEvent* event) {
     }
     m_pressed = true;
     m_dragSent = false;
+    m_pressedAt = event->globalPosition();
     event->accept();
 }
 
 void DragArea::mouseMoveEvent(QMouseEvent* event) {
-    // The native side moves the window for the rest of the press, so one call is enough.
-    if (m_pressed && !m_dragSent && (event->buttons() & Qt::LeftButton)) {
+    // The native side moves the window for the rest of the press, so one call is enough. A
+    // window move takes the pointer and swallows the release, so a tap that jitters by a pixel
+    // or two (a poke on the mascot, half of a double click) must not start one.
+    const bool moved = (event->globalPosition() - m_pressedAt).manhattanLength() >=
+                       QApplication::startDragDistance();
+    if (m_pressed && !m_dragSent && moved && (event->buttons() & Qt::LeftButton)) {
         m_dragSent = true;
         if (m_callbacks.onDrag) m_callbacks.onDrag();
     }

@@ -7,9 +7,9 @@
 
 namespace tovrel {
 
-// An empty part of the toolbar that acts as the title bar: pressing and moving in it calls
-// `onDrag` once per press, a double click calls `onDoubleClick` when given, and the context
-// menu request calls `onMenu` with the global position when given.
+// An empty part of the toolbar that acts as the title bar: pressing and moving in it beyond the
+// start-drag distance calls `onDrag` once per press, a double click calls `onDoubleClick` when
+// given, and the context menu request calls `onMenu` with the global position when given.
 class DragArea : public QWidget {
     Q_OBJECT
 
@@ -33,6 +33,7 @@ class DragArea : public QWidget {
     Callbacks m_callbacks;
     bool m_pressed = false;
     bool m_dragSent = false;
+    QPointF m_pressedAt;  // global position of the press
 };
 
 }  // namespace tovrel

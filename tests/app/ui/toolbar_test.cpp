@@ -116,8 +116,9 @@ TEST_F(ToolbarTest, GapsDragAndPassDoubleClicksButTheTitleOnlyDrags) {
         // Two quick press-and-moves send two drags; a move without a press sends none.
         for (int i = 0; i < 2; ++i) {
             QTest::mousePress(w, Qt::LeftButton, {}, at);
-            QMouseEvent move(QEvent::MouseMove, at + QPoint(-3, 2), w->mapToGlobal(at),
-                             Qt::NoButton, Qt::LeftButton, {});
+            const QPoint to = at + QPoint(-QApplication::startDragDistance() - 3, 2);
+            QMouseEvent move(QEvent::MouseMove, to, w->mapToGlobal(to), Qt::NoButton,
+                             Qt::LeftButton, {});
             QApplication::sendEvent(w, &move);
             QApplication::sendEvent(w, &move);
             QTest::mouseRelease(w, Qt::LeftButton, {}, at);
@@ -129,6 +130,23 @@ TEST_F(ToolbarTest, GapsDragAndPassDoubleClicksButTheTitleOnlyDrags) {
         QTest::mouseDClick(w, Qt::LeftButton, {}, at);
         EXPECT_EQ(doubleClicks, QLatin1String(area) == QLatin1String("window-title") ? 0 : 1);
     }
+}
+
+TEST_F(ToolbarTest, APressThatHardlyMovesIsATapNotADrag) {
+    // A drag would hand the pointer to the window system and swallow the release, so a tap whose
+    // pointer jitters by a pixel or two must stay a tap: on the mascot it is still a poke.
+    TitleTovrel& mascot = toolbar->title().mascot();
+    const QPoint at = mascot.rect().center();
+    const QPoint jitter = at + QPoint(2, 1);
+    for (int i = 0; i < 5; ++i) {
+        QTest::mousePress(&mascot, Qt::LeftButton, {}, at);
+        QMouseEvent move(QEvent::MouseMove, jitter, mascot.mapToGlobal(jitter), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(&mascot, &move);
+        QTest::mouseRelease(&mascot, Qt::LeftButton, {}, jitter);
+    }
+    EXPECT_EQ(drags, 0);
+    EXPECT_TRUE(mascot.isDiving());
 }
 
 TEST_F(ToolbarTest, SearchFieldCallsBackAndShowsItsClearButtonOnlyWithText) {
