@@ -157,7 +157,7 @@ void MainWindow::initialise() {
     const QPointer<MainWindow> self(this);
     if (m_setup.appWindow) {
         m_setup.appWindow->listen(
-            [self](std::function<void()> done) {
+            [](std::function<void()> done) {
                 // The update check belongs to the update subsystem; until then nothing runs.
                 if (done) done();
             },
@@ -251,7 +251,8 @@ void MainWindow::refresh(const std::optional<TrafficList>& live) {
     const TrafficList& liveList = live ? *live : m_liveList;
     TrafficList list = m_view.range ? m_history.queryRange(*m_view.range, *liveList)
                                     : m_history.query(m_view.period, nowMs, *liveList);
-    if (!m_setup.settings->settings().showLocal) list = withoutLocal(list);
+    m_refreshedShowLocal = m_setup.settings->settings().showLocal;
+    if (!m_refreshedShowLocal) list = withoutLocal(list);
     m_onScreen = std::move(list);
     recomputeBars(nowMs);
 }
@@ -269,6 +270,9 @@ void MainWindow::onSettingsChanged(const Settings& settings) {
     const int retention = days(settings.retention);
     if (retention != m_history.retentionDays()) {
         m_history.setRetention(retention, now());
+        refresh();
+    } else if (settings.showLocal != m_refreshedShowLocal) {
+        // Without a running feed nothing else would refresh the list on screen.
         refresh();
     }
     rebuild();

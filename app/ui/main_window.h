@@ -134,6 +134,7 @@ class MainWindow : public QWidget {
     QMetaObject::Connection m_failureSubscription;
     TrafficList m_liveList;
     TrafficList m_onScreen;
+    bool m_refreshedShowLocal = false;  // the show-local choice m_onScreen was made with
     std::vector<HistoryDay> m_dailyBars;
     TrafficHistory m_history;
     std::unique_ptr<HistoryStore> m_store;

@@ -73,7 +73,6 @@ TEST_F(MainWindowTest, DeliveredListsAreRecordedAndStreamErrorsLastUntilTheNextL
     // Local traffic is recorded but left off the screen unless the settings show it.
     EXPECT_TRUE(window->derivation().visible->empty());
     settings.update(settings.settings().copyWith({.showLocal = true}));
-    emit source->flows({localFlow(5000, 7000)});
     ASSERT_EQ(window->derivation().visible->size(), 1u);
 
     emit source->failed(QStringLiteral("sock_diag failed five times"));
