@@ -130,6 +130,7 @@ void MainWindow::buildLayout() {
     m_selectionBanner =
         new SelectionBanner([this] { apply(m_view.selectionCleared()); }, m_middle->centre());
     m_selectionBanner->hide();
+    m_middle->centre()->installEventFilter(this);
 
     m_strip = new PanePlace(this);
     column->addWidget(m_strip);
@@ -477,6 +478,12 @@ void MainWindow::setTheme(const TovrelTheme& theme) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     requestExit();
     event->accept();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The centre pane is laid out after the window; the banner follows its width.
+    if (watched == m_middle->centre() && event->type() == QEvent::Resize) placeSelectionBanner();
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

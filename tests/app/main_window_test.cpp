@@ -15,6 +15,7 @@
 #include "app/ui/cross_button.h"
 #include "app/ui/middle_area.h"
 #include "app/ui/search_field.h"
+#include "app/ui/selection_banner.h"
 #include "app/ui/state/start_notices.h"
 #include "app/ui/toolbar.h"
 #include "tests/app/window_fixture.h"
@@ -130,6 +131,31 @@ TEST_F(MainWindowTest, MessageBannerGoesWhenDismissed) {
     EXPECT_FALSE(window->viewState().message);
     QCoreApplication::processEvents();
     EXPECT_EQ(bannerTexts(*window), std::vector<QString>{notice});
+}
+
+TEST_F(MainWindowTest, SelectionBannerFloatsOverTheCentreWhileTheAppIsOnScreen) {
+    writeDatabase();
+    settings.update(settings.settings().copyWith({.showLocal = true}));
+    auto window = open(1200, 800);
+    emit source->flows({localFlow(5000, 7000)});
+    window->onProcessAction(window->liveList()->front(), ProcessAction::showOnly);
+
+    auto* banner = window->findChild<SelectionBanner*>();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->isVisibleTo(window.get()));
+    EXPECT_EQ(banner->label(), QStringLiteral("Mail"));
+    const QWidget* centre = banner->parentWidget();
+    EXPECT_EQ(banner->y(), 12);
+    EXPECT_NEAR(banner->x() + banner->width() / 2.0, centre->width() / 2.0, 1.0);
+
+    window->resize(1400, 800);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(banner->x() + banner->width() / 2.0, centre->width() / 2.0, 1.0);
+
+    window->findChild<Toolbar*>()->searchField().input().setText(QStringLiteral("x"));
+    QTest::keyClicks(&window->findChild<Toolbar*>()->searchField().input(), QStringLiteral("yz"));
+    EXPECT_FALSE(banner->isVisibleTo(window.get()));  // hidden by the search, kept in the state
+    EXPECT_EQ(window->viewState().selectedApp, "Mail");
 }
 
 TEST_F(MainWindowTest, RetentionChangeReachesTheHistoryOnce) {
