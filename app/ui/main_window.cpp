@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/history/history_changes.h"
 #include "app/history/history_csv.h"
 #include "app/history/history_store.h"
 #include "app/history/save_csv.h"
@@ -264,7 +265,9 @@ void MainWindow::recomputeBars(int64_t nowMs) {
 }
 
 void MainWindow::save() {
-    if (m_store) m_store->apply(m_history.takeChanges());
+    if (!m_store) return;
+    HistoryChanges changes = m_history.takeChanges();
+    if (!m_store->apply(changes)) m_history.keepUnsaved(changes);
 }
 
 void MainWindow::onSettingsChanged(const Settings& settings) {
