@@ -159,8 +159,12 @@ void MainWindow::initialise() {
     const QPointer<MainWindow> self(this);
     if (m_setup.appWindow) {
         m_setup.appWindow->listen(
-            [](std::function<void()> done) {
-                // The update check belongs to the update subsystem; until then nothing runs.
+            [self](std::function<void()> done) {
+                // The update check belongs to the update subsystem; until it exists the
+                // window says so rather than ignoring the request.
+                if (self) {
+                    self->showMessage("Checking for updates is not available in this build.");
+                }
                 if (done) done();
             },
             [self](bool fullScreen) {

@@ -8,9 +8,11 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 #include "app/history/history_store.h"
+#include "app/platform/app_window.h"
 #include "app/ui/banner_strip.h"
 #include "app/ui/cross_button.h"
 #include "app/ui/middle_area.h"
@@ -131,6 +133,39 @@ TEST_F(MainWindowTest, MessageBannerGoesWhenDismissed) {
     EXPECT_FALSE(window->viewState().message);
     QCoreApplication::processEvents();
     EXPECT_EQ(bannerTexts(*window), std::vector<QString>{notice});
+}
+
+// A native window side that records the handlers the window registers.
+class RecordingAppWindow : public AppWindow {
+  public:
+    void listen(UpdateCheck onCheckForUpdates, FullScreenChanged) override {
+        updateCheck = std::move(onCheckForUpdates);
+    }
+    void stopListening() override { updateCheck = nullptr; }
+    void isFullScreen(FullScreenAnswer onAnswer, Failure) override { onAnswer(false); }
+    void drag() override {}
+    void doubleClick() override {}
+
+    UpdateCheck updateCheck;
+};
+
+TEST_F(MainWindowTest, UpdateCommandSaysPlainlyThatNoCheckRuns) {
+    RecordingAppWindow native;
+    MainWindowSetup s = setup();
+    s.appWindow = &native;
+    MainWindow window(std::move(s));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.starting(); }, kWaitMs));
+    ASSERT_TRUE(native.updateCheck);
+
+    bool done = false;
+    native.updateCheck([&] { done = true; });
+    EXPECT_TRUE(done);
+    QCoreApplication::processEvents();
+    const std::vector<QString> texts = bannerTexts(window);
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        QStringLiteral("Checking for updates is not available in this build.")),
+              texts.end());
 }
 
 TEST_F(MainWindowTest, SelectionBannerFloatsOverTheCentreWhileTheAppIsOnScreen) {
