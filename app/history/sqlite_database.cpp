@@ -5,6 +5,11 @@
 #include "app/history/sqlite_error.h"
 
 namespace tovrel {
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+}  // namespace
 
 SqliteDatabase::SqliteDatabase(const std::string& path, Mode mode) {
     // One thread per connection: no need for SQLite to lock around every call.
@@ -19,6 +24,9 @@ SqliteDatabase::SqliteDatabase(const std::string& path, Mode mode) {
         throw SqliteError(message);
     }
     sqlite3_extended_result_codes(m_db, 1);
+    // A second Tovrel may hold a lock for a moment (a checkpoint, a save); waiting for it
+    // beats reading a healthy file as unusable and setting it aside.
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
 }
 
 SqliteDatabase::~SqliteDatabase() { close(); }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/history/sqlite_database.h"
@@ -216,6 +217,25 @@ TEST_F(HistoryStoreTest, ASecondSetAsideInTheSameSecondKeepsTheFirst) {
                                     "Recording starts again now.");
     EXPECT_EQ(readFile(folder.path() / kSetAsideName), std::string(4096, 'x'));
     EXPECT_EQ(readFile(folder.path() / second), std::string(4096, 'y'));
+}
+
+TEST_F(HistoryStoreTest, WaitsForAnotherInstancesLockInsteadOfGivingUp) {
+    {
+        auto first = open();
+        ASSERT_NE(first, nullptr);
+        first->apply(minuteChanges({{kMinuteStart, "Mail", kGoogle, 1, 2}}));
+    }
+    SqliteDatabase other(historyPath().string(), SqliteDatabase::Mode::openExisting);
+    other.execute("BEGIN EXCLUSIVE");
+    std::thread release([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.execute("COMMIT");
+    });
+    auto store = open();
+    release.join();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->message(), std::nullopt);
+    EXPECT_EQ(store->load().minuteRecords.size(), 1u);
 }
 
 TEST_F(HistoryStoreTest, CreatesItsFolder) {
