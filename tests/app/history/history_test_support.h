@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/model/app_traffic.h"
+#include "tests/support/temp_folder.h"
 
 namespace tovrel::testing {
 
@@ -56,29 +57,6 @@ class TimeZone {
 
   private:
     std::optional<std::string> m_old;
-};
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tovrel-history-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) m_path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code error;
-        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, error);
-        std::filesystem::remove_all(m_path, error);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-
-  private:
-    std::filesystem::path m_path;
 };
 
 }  // namespace tovrel::testing

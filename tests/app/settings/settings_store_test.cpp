@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "app/settings/settings_store.h"
-#include "tests/app/settings/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tovrel {
 namespace {

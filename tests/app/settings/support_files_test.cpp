@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "app/settings/support_files.h"
-#include "tests/app/settings/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tovrel {
 namespace {
