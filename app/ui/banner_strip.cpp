@@ -71,7 +71,10 @@ class GlyphView : public QWidget {
 };
 
 QLabel* messageLabel(const QString& text, QColor colour, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
+    // The sentences carry app names and addresses from outside; markup in them is text.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     QFont font = label->font();
     font.setPointSizeF(12);
     label->setFont(font);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <functional>
@@ -133,6 +134,24 @@ TEST_F(MainWindowTest, MessageBannerGoesWhenDismissed) {
     EXPECT_FALSE(window->viewState().message);
     QCoreApplication::processEvents();
     EXPECT_EQ(bannerTexts(*window), std::vector<QString>{notice});
+}
+
+TEST_F(MainWindowTest, BannerTextsShowAsWrittenNotAsMarkup) {
+    // Sentences carry app names and addresses from outside: markup in them is text.
+    auto window = open();
+    const QString sentence =
+        QStringLiteral("<img src=\"/etc/x.png\"><b>Mail</b> was asked to quit.");
+    ASSERT_TRUE(Qt::mightBeRichText(sentence));
+    window->showMessage(sentence.toStdString());
+    QCoreApplication::processEvents();
+    int shown = 0;
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(window.get())) continue;
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        ++shown;
+    }
+    EXPECT_EQ(shown, 2);  // the message strip and the status line
 }
 
 // A native window side that records the handlers the window registers.
