@@ -12,8 +12,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -142,10 +142,15 @@ int main(int argc, char** argv) {
 
     const qint64 pid = app.processId();
     const CpuTimes before = cpuTimes(pid);
-    QThread::sleep(static_cast<unsigned long>(idleSeconds));
+    // The window log goes on (a line per app each second); left unread, a full pipe would
+    // stall the app and make it look idler than it is.
+    QDeadlineTimer idle(static_cast<qint64>(idleSeconds) * 1000);
+    while (!idle.hasExpired() && app.state() != QProcess::NotRunning) {
+        app.waitForReadyRead(static_cast<int>(std::min<qint64>(idle.remainingTime(), 200)));
+        app.readAllStandardError();
+    }
     const CpuTimes after = cpuTimes(pid);
     const long rssKb = residentKb(pid);
-    app.readAllStandardError();
 
     ::kill(static_cast<pid_t>(pid), SIGTERM);
     app.waitForFinished(10000);
