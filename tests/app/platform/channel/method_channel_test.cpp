@@ -1,6 +1,7 @@
 #include "app/platform/channel/method_channel.h"
 
 #include "app/platform/channel/channel_value.h"
+#include "tests/support/core_application.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,7 @@ namespace {
 class MethodChannelTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (QCoreApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "channel_test";
-            static char* argv[] = {name, nullptr};
-            new QCoreApplication(argc, argv);
-        }
+        testing::ensureCoreApplication();
     }
 
     // Delivers every queued hop, including the answers that the calls post in turn.

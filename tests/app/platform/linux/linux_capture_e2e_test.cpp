@@ -27,6 +27,7 @@
 #include "app/platform/linux/linux_flow_source.h"
 #include "core/mmdb/mmdb_writer.h"
 #include "tests/app/platform/linux/test_network.h"
+#include "tests/support/core_application.h"
 
 namespace tovrel {
 namespace {
@@ -135,12 +136,7 @@ private:
 class LinuxCaptureEndToEnd : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "linux_capture_e2e_test";
-        static char* argv[] = {name, nullptr};
-        if (QCoreApplication::instance() == nullptr) {
-            new QCoreApplication(argc, argv);
-        }
+        testing::ensureCoreApplication();
     }
 };
 

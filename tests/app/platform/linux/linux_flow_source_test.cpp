@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/app/platform/linux/fake_proc_tree.h"
+#include "tests/support/core_application.h"
 
 namespace tovrel {
 namespace {
@@ -52,12 +53,7 @@ TcpSocketCounters tcp(uint64_t inode, const char* remote, uint16_t localPort, in
 class LinuxFlowSourceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "linux_flow_source_test";
-        static char* argv[] = {name, nullptr};
-        if (QCoreApplication::instance() == nullptr) {
-            new QCoreApplication(argc, argv);
-        }
+        testing::ensureCoreApplication();
     }
 
     void SetUp() override {

@@ -13,6 +13,7 @@
 
 #include "app/platform/channel/method_channel.h"
 #include "app/platform/macos/macos_file_saver.h"
+#include "tests/support/core_application.h"
 
 namespace tovrel {
 namespace {
@@ -21,12 +22,7 @@ namespace {
 class WindowChannelTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (QCoreApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "platform_macos_test";
-            static char* argv[] = {name, nullptr};
-            new QCoreApplication(argc, argv);
-        }
+        testing::ensureCoreApplication();
     }
 
     WindowChannelTest() { MethodChannel::link(app, native); }

@@ -1,4 +1,5 @@
 #include "app/platform/macos/macos_url_opener.h"
+#include "tests/support/core_application.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,7 @@ namespace {
 class MacosUrlOpenerTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (QCoreApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "platform_macos_test";
-            static char* argv[] = {name, nullptr};
-            new QCoreApplication(argc, argv);
-        }
+        testing::ensureCoreApplication();
     }
 
     static std::optional<bool> openWith(const char* tool, const std::string& url) {
