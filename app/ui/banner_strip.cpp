@@ -6,10 +6,10 @@
 #include <QPainterPath>
 #include <QPushButton>
 
-#include "app/model/tovrel_theme.h"
 #include "app/ui/clickable.h"
 #include "app/ui/cross_button.h"
 #include "app/ui/tovrel_theme_data.h"
+#include "app/ui/values/tovrel_theme.h"
 
 namespace tovrel {
 namespace {

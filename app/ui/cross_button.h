@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "app/model/argb.h"
-#include "app/model/tovrel_theme.h"
 #include "app/ui/clickable.h"
+#include "app/ui/values/argb.h"
+#include "app/ui/values/tovrel_theme.h"
 
 namespace tovrel {
 

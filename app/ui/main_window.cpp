@@ -22,7 +22,6 @@
 #include "app/live/find_mmdb.h"
 #include "app/live/flow_source.h"
 #include "app/live/live_feed.h"
-#include "app/model/tovrel_theme.h"
 #include "app/model/traffic_totals.h"
 #include "app/platform/app_window.h"
 #include "app/platform/url_opener.h"
@@ -38,6 +37,7 @@
 #include "app/ui/state/window_layout.h"
 #include "app/ui/toolbar.h"
 #include "app/ui/tovrel_theme_data.h"
+#include "app/ui/values/tovrel_theme.h"
 #include "core/dimensions/home_country.h"
 
 // The window log: what the window shows and records, for tests and maintainers. Off unless

@@ -14,12 +14,12 @@
 #include "app/history/history_day.h"
 #include "app/history/traffic_history.h"
 #include "app/model/app_traffic.h"
-#include "app/model/process_action.h"
-#include "app/model/tovrel_theme.h"
 #include "app/settings/settings_store.h"
 #include "app/ui/state/window_banners.h"
 #include "app/ui/state/window_derivations.h"
 #include "app/ui/state/window_view_state.h"
+#include "app/ui/values/process_action.h"
+#include "app/ui/values/tovrel_theme.h"
 
 class QPoint;
 class QVBoxLayout;

@@ -3,8 +3,8 @@
 #include <QObject>
 #include <QVariantAnimation>
 
-#include "app/model/tovrel_theme.h"
 #include "app/ui/tovrel_theme_data.h"
+#include "app/ui/values/tovrel_theme.h"
 
 class QWidget;
 

@@ -4,8 +4,8 @@
 #include <QFont>
 #include <QPalette>
 
-#include "app/model/argb.h"
-#include "app/model/tovrel_theme.h"
+#include "app/ui/values/argb.h"
+#include "app/ui/values/tovrel_theme.h"
 
 namespace tovrel {
 

@@ -1,4 +1,4 @@
-#include "app/model/jurisdiction_colour.h"
+#include "app/ui/values/jurisdiction_colour.h"
 
 #include "core/dimensions/eea_countries.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/model/argb.h"
-#include "app/model/map_theme.h"
+#include "app/ui/values/argb.h"
+#include "app/ui/values/map_theme.h"
 
 namespace tovrel {
 

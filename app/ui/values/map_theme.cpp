@@ -1,4 +1,4 @@
-#include "app/model/map_theme.h"
+#include "app/ui/values/map_theme.h"
 
 namespace tovrel {
 namespace {

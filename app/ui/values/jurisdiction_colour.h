@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
-#include "app/model/argb.h"
-#include "app/model/tovrel_theme.h"
+#include "app/ui/values/argb.h"
+#include "app/ui/values/tovrel_theme.h"
 
 namespace tovrel {
 

@@ -1,4 +1,4 @@
-#include "app/model/latest_place.h"
+#include "app/ui/values/latest_place.h"
 
 #include "app/model/country_of.h"
 #include "core/dimensions/eea_countries.h"

@@ -1,4 +1,4 @@
-#include "app/model/argb.h"
+#include "app/ui/values/argb.h"
 
 #include <algorithm>
 #include <cmath>

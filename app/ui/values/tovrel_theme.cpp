@@ -1,4 +1,4 @@
-#include "app/model/tovrel_theme.h"
+#include "app/ui/values/tovrel_theme.h"
 
 namespace tovrel {
 

@@ -3,10 +3,10 @@
 #include <clocale>
 #include <string>
 
-#include "app/model/byte_format.h"
-#include "app/model/latest_place.h"
-#include "app/model/process_action.h"
-#include "app/model/sent_to_chip.h"
+#include "app/ui/values/byte_format.h"
+#include "app/ui/values/latest_place.h"
+#include "app/ui/values/process_action.h"
+#include "app/ui/values/sent_to_chip.h"
 #include "tests/app/model/traffic_fixtures.h"
 
 namespace tovrel {

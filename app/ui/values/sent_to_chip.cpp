@@ -1,4 +1,4 @@
-#include "app/model/sent_to_chip.h"
+#include "app/ui/values/sent_to_chip.h"
 
 #include <algorithm>
 #include <cmath>

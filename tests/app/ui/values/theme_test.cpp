@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <unordered_set>
 
-#include "app/model/jurisdiction_colour.h"
-#include "app/model/tovrel_theme.h"
+#include "app/ui/values/jurisdiction_colour.h"
+#include "app/ui/values/tovrel_theme.h"
 
 namespace tovrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/model/byte_format.h"
+#include "app/ui/values/byte_format.h"
 
 #include <array>
 #include <charconv>

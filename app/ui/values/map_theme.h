@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-#include "app/model/argb.h"
+#include "app/ui/values/argb.h"
 
 namespace tovrel {
 

@@ -1,4 +1,4 @@
-#include "app/model/process_action.h"
+#include "app/ui/values/process_action.h"
 
 namespace tovrel {
 
