@@ -2,8 +2,8 @@
 
 #include <charconv>
 
+#include "core/base/format_error.h"
 #include "core/lookup/operator_table.h"
-#include "core/mmdb/format_error.h"
 
 namespace tovrel {
 namespace {

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "core/mmdb/format_error.h"
+#include "core/base/format_error.h"
 #include "core/mmdb/mmdb_value.h"
 
 namespace tovrel {

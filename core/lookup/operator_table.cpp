@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/mmdb/format_error.h"
+#include "core/base/format_error.h"
 
 namespace tovrel {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/mmdb/format_error.h"
+#include "core/base/format_error.h"
 #include "core/mmdb/utf8.h"
 
 namespace tovrel {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "core/mmdb/format_error.h"
+#include "core/base/format_error.h"
 
 namespace tovrel {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/mmdb/format_error.h"
+#include "core/base/format_error.h"
 #include "core/mmdb/mmdb_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -14,8 +14,8 @@
 #include "app/live/destination_resolver.h"
 #include "app/model/jurisdiction_class.h"
 #include "app/model/traffic_destination.h"
+#include "core/base/format_error.h"
 #include "core/lookup/operator_table.h"
-#include "core/mmdb/format_error.h"
 #include "tools/lookup/mmdb_json.h"
 
 namespace {

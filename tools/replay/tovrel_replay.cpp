@@ -21,8 +21,8 @@
 #include "app/live/live_sampler.h"
 #include "app/live/nettop_snapshot.h"
 #include "app/settings/support_files.h"
+#include "core/base/format_error.h"
 #include "core/lookup/operator_table.h"
-#include "core/mmdb/format_error.h"
 #include "core/mmdb/utf8.h"
 #include "tools/replay/traffic_json.h"
 #if defined(__APPLE__)

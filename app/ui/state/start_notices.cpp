@@ -1,6 +1,6 @@
 #include "app/ui/state/start_notices.h"
 
-#include "core/mmdb/format_error.h"
+#include "core/base/format_error.h"
 
 namespace tovrel {
 

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
+#include "core/base/format_error.h"
 #include "core/lookup/operator_table.h"
-#include "core/mmdb/format_error.h"
 #include "tests/app/live/live_fixture.h"
 
 namespace tovrel {

@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "app/live/find_mmdb.h"
-#include "core/mmdb/format_error.h"
+#include "core/base/format_error.h"
 #include "tests/app/live/live_fixture.h"
 
 namespace tovrel {

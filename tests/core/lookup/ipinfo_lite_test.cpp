@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/mmdb/format_error.h"
+#include "core/base/format_error.h"
 #include "core/mmdb/mmdb_value.h"
 
 namespace tovrel {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "core/mmdb/format_error.h"
+#include "core/base/format_error.h"
 #include "core/mmdb/mmdb_reader.h"
 #include "core/mmdb/mmdb_writer.h"
 #include "tests/core/mmdb/mmdb_test_files.h"

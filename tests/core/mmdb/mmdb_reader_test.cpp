@@ -9,7 +9,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "core/mmdb/format_error.h"
+#include "core/base/format_error.h"
 #include "core/mmdb/mmdb_writer.h"
 #include "tests/core/mmdb/mmdb_test_files.h"
 

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "core/mmdb/format_error.h"
+#include "core/base/format_error.h"
 
 namespace tovrel {
 namespace {
