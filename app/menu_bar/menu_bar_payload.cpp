@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "app/menu_bar/menu_bar_sentence.h"
-#include "app/model/jurisdiction_colour.h"
-#include "app/model/sent_to_chip.h"
+#include "app/ui/values/jurisdiction_colour.h"
+#include "app/ui/values/sent_to_chip.h"
 #include "core/dimensions/eea_countries.h"
 
 namespace tovrel {

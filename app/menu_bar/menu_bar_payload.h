@@ -11,7 +11,7 @@
 #include "app/model/app_traffic.h"
 #include "app/model/map_view.h"
 #include "app/model/summary.h"
-#include "app/model/tovrel_theme.h"
+#include "app/ui/values/tovrel_theme.h"
 
 namespace tovrel {
 

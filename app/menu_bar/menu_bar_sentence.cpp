@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/model/byte_format.h"
+#include "app/ui/values/byte_format.h"
 
 namespace tovrel {
 
