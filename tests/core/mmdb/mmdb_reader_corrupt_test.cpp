@@ -2,17 +2,18 @@
 
 #include <filesystem>
 #include <functional>
+#include <regex>
 
 #include "core/base/format_error.h"
 #include "core/mmdb/mmdb_reader.h"
 #include "core/mmdb/mmdb_writer.h"
 #include "tests/core/mmdb/mmdb_test_files.h"
+#include "tests/support/test_data.h"
 
 namespace tovrel {
 namespace {
 
 using test::imageWithDataSection;
-using test::mmdbTestData;
 using test::readerFor;
 
 std::string formatErrorOf(const std::function<void()>& action) {
@@ -25,6 +26,7 @@ std::string formatErrorOf(const std::function<void()>& action) {
 }
 
 TEST(MmdbReaderCorrupt, KnownBrokenFilesFailWithTheirError) {
+    TOVREL_REQUIRE_TEST_DATA(mmdb, "mmdb");
     struct Case {
         std::string file;     // below the mmdb test folder
         std::string address;  // empty: the open fails
@@ -77,7 +79,7 @@ TEST(MmdbReaderCorrupt, KnownBrokenFilesFailWithTheirError) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file + " " + c.address);
-        std::string path = (mmdbTestData() / c.file).string();
+        std::string path = (mmdb / c.file).string();
         if (c.address.empty()) {
             EXPECT_EQ(formatErrorOf([&] { MmdbReader reader{PagedFileSource(path)}; }), c.message);
             continue;
@@ -88,39 +90,68 @@ TEST(MmdbReaderCorrupt, KnownBrokenFilesFailWithTheirError) {
 }
 
 TEST(MmdbReaderCorrupt, AFailedLookupLeavesTheReaderUsable) {
-    MmdbReader reader{PagedFileSource(
-        (mmdbTestData() / "test-data/MaxMind-DB-test-broken-search-tree-24.mmdb").string())};
+    TOVREL_REQUIRE_TEST_DATA(mmdb, "mmdb");
+    MmdbReader reader{
+        PagedFileSource((mmdb / "test-data/MaxMind-DB-test-broken-search-tree-24.mmdb").string())};
     EXPECT_THROW(reader.lookup("255.255.255.255"), FormatError);
     EXPECT_EQ(reader.lookupWithPrefix("1.1.1.16"), (MmdbMatch{MmdbMap{{"ip", "1.1.1.16"}}, 28}));
 }
 
 TEST(MmdbReaderCorrupt, ValidOddFilesOpen) {
+    TOVREL_REQUIRE_TEST_DATA(mmdb, "mmdb");
     for (const char* file :
          {"libmaxminddb-empty-array-last-in-metadata.mmdb",
           "libmaxminddb-empty-map-last-in-metadata.mmdb", "libmaxminddb-uint64-max-epoch.mmdb",
           // The loop in its tree sits in nodes no walk reaches.
           "libmaxminddb-corrupt-search-tree.mmdb"}) {
         SCOPED_TRACE(file);
-        MmdbReader reader{
-            PagedFileSource((mmdbTestData() / "bad-data/libmaxminddb" / file).string())};
+        MmdbReader reader{PagedFileSource((mmdb / "bad-data/libmaxminddb" / file).string())};
         EXPECT_EQ(reader.lookupWithPrefix("1.1.1.1"), (MmdbMatch{MmdbMap{{"ip", "test"}}, 1}));
     }
     MmdbReader reader{PagedFileSource(
-        (mmdbTestData() / "bad-data/libmaxminddb/libmaxminddb-uint64-max-epoch.mmdb").string())};
+        (mmdb / "bad-data/libmaxminddb/libmaxminddb-uint64-max-epoch.mmdb").string())};
     EXPECT_EQ(*reader.metadata().find("build_epoch"), MmdbValue(MmdbBigUnsigned{0, UINT64_MAX}));
 }
 
-// Every file of the format's broken set, looked up across the address space: only FormatError
-// may come out (ASan and UBSan watch for the rest).
-TEST(MmdbReaderCorrupt, NoBrokenFileCrashesTheReader) {
+// The kinds of failure a broken file may cause: the reader's own messages about the file, and a
+// lookup the file's tree cannot answer. Anything else (a message about the address, an empty
+// one) would mean a fault was caught in the wrong place.
+bool isFileFormatMessage(const std::string& message) {
+    static const std::regex kinds(
+        "read past the end of the (file|data section)"
+        "|data pointer past the end of the file"
+        "|data expands past the size of the file at [0-9]+"
+        "|data nested deeper than 512 levels at [0-9]+"
+        "|invalid UTF-8 text at [0-9]+"
+        "|pointer to a pointer at [0-9]+"
+        "|map key is not a text at [0-9]+"
+        "|bad size [0-9]+ for [a-z0-9]+ at [0-9]+"
+        "|(map|array) of [0-9]+ entries at [0-9]+ runs past the end of the data"
+        "|unknown data type [0-9]+ at [0-9]+"
+        "|metadata marker not found|metadata is not a map|metadata has no integer [a-z_]+"
+        "|unsupported record_size [0-9]+|bad ip_version [0-9]+|bad node_count -?[0-9]+"
+        "|node_count exceeds the file size|search tree overlaps the metadata"
+        "|corrupt search tree|record points into the data section separator"
+        "|IPv6 lookup in an IPv4-only database");
+    return std::regex_match(message, kinds);
+}
+
+// Every file of the format's broken set, looked up across the address space: each failure is a
+// FormatError of a known kind (ASan and UBSan also watch for what the reader must never do).
+TEST(MmdbReaderCorrupt, BrokenFilesFailOnlyWithFormatErrors) {
+    TOVREL_REQUIRE_TEST_DATA(mmdb, "mmdb");
     std::vector<std::string> addresses;
     for (int first = 0; first < 256; first += 3) {
         addresses.push_back(std::to_string(first) + ".1.1.1");
         addresses.push_back(std::to_string(first) + "::1");
     }
     int files = 0;
-    for (const auto& entry :
-         std::filesystem::recursive_directory_iterator(mmdbTestData() / "bad-data")) {
+    int failures = 0;
+    auto expectKnownKind = [&](const FormatError& e) {
+        ++failures;
+        EXPECT_TRUE(isFileFormatMessage(e.what())) << e.what();
+    };
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(mmdb / "bad-data")) {
         if (entry.path().extension() != ".mmdb") continue;
         SCOPED_TRACE(entry.path().filename().string());
         ++files;
@@ -129,13 +160,16 @@ TEST(MmdbReaderCorrupt, NoBrokenFileCrashesTheReader) {
             for (const std::string& address : addresses) {
                 try {
                     reader.lookupWithPrefix(address);
-                } catch (const FormatError&) {
+                } catch (const FormatError& e) {
+                    expectKnownKind(e);
                 }
             }
-        } catch (const FormatError&) {
+        } catch (const FormatError& e) {
+            expectKnownKind(e);
         }
     }
     EXPECT_GE(files, 21);
+    EXPECT_GT(failures, files);
 }
 
 std::vector<uint8_t> concat(std::initializer_list<std::vector<uint8_t>> parts) {

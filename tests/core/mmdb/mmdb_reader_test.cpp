@@ -12,15 +12,15 @@
 #include "core/base/format_error.h"
 #include "core/mmdb/mmdb_writer.h"
 #include "tests/core/mmdb/mmdb_test_files.h"
+#include "tests/support/test_data.h"
 
 namespace tovrel {
 namespace {
 
-using test::mmdbTestData;
 using test::readerFor;
 
-MmdbReader openTestDatabase(const std::string& name) {
-    return MmdbReader(PagedFileSource((mmdbTestData() / "test-data" / name).string()));
+MmdbReader openTestDatabase(const std::filesystem::path& mmdb, const std::string& name) {
+    return MmdbReader(PagedFileSource((mmdb / "test-data" / name).string()));
 }
 
 // Empty when value holds what the JSON says; otherwise where and how they differ.
@@ -142,10 +142,11 @@ std::string addressText(const IpAddress& address) {
 }
 
 TEST(MmdbReader, AnswersWhatTheSourceDataSays) {
+    TOVREL_REQUIRE_TEST_DATA(mmdb, "mmdb");
     int databases = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(mmdbTestData() / "source-data")) {
+    for (const auto& entry : std::filesystem::directory_iterator(mmdb / "source-data")) {
         std::filesystem::path database =
-            mmdbTestData() / "test-data" / (entry.path().stem().string() + ".mmdb");
+            mmdb / "test-data" / (entry.path().stem().string() + ".mmdb");
         if (!std::filesystem::exists(database)) continue;
         SCOPED_TRACE(database.filename().string());
         ++databases;
@@ -196,6 +197,7 @@ struct Expected {
 };
 
 TEST(MmdbReader, GeneratedDatabasesForEveryRecordSize) {
+    TOVREL_REQUIRE_TEST_DATA(mmdb, "mmdb");
     const std::vector<Expected> ipv4 = {
         {"1.1.1.1", "1.1.1.1", 32},    {"1.1.1.3", "1.1.1.2", 31},     {"1.1.1.7", "1.1.1.4", 30},
         {"1.1.1.15", "1.1.1.8", 29},   {"1.1.1.16", "1.1.1.16", 28},   {"1.1.1.32", "1.1.1.32", 32},
@@ -226,7 +228,7 @@ TEST(MmdbReader, GeneratedDatabasesForEveryRecordSize) {
             std::string name =
                 "MaxMind-DB-test-" + c.kind + "-" + std::to_string(recordSize) + ".mmdb";
             SCOPED_TRACE(name);
-            MmdbReader reader = openTestDatabase(name);
+            MmdbReader reader = openTestDatabase(mmdb, name);
             EXPECT_EQ(reader.recordSize(), recordSize);
             EXPECT_EQ(reader.ipVersion(), c.ipVersion);
             EXPECT_EQ(*reader.metadata().find("database_type"), MmdbValue("Test"));
@@ -247,7 +249,8 @@ TEST(MmdbReader, GeneratedDatabasesForEveryRecordSize) {
 }
 
 TEST(MmdbReader, DecodesEveryDataType) {
-    MmdbReader reader = openTestDatabase("MaxMind-DB-test-decoder.mmdb");
+    TOVREL_REQUIRE_TEST_DATA(mmdb, "mmdb");
+    MmdbReader reader = openTestDatabase(mmdb, "MaxMind-DB-test-decoder.mmdb");
     MmdbMap full{
         {"array", MmdbList{1, 2, 3}},
         {"boolean", true},
@@ -298,14 +301,15 @@ TEST(MmdbReader, DecodesEveryDataType) {
 }
 
 TEST(MmdbReader, ReadsPointersNestingAndNonMapValues) {
+    TOVREL_REQUIRE_TEST_DATA(mmdb, "mmdb");
     {
-        MmdbReader reader = openTestDatabase("MaxMind-DB-test-pointer-decoder.mmdb");
+        MmdbReader reader = openTestDatabase(mmdb, "MaxMind-DB-test-pointer-decoder.mmdb");
         std::optional<MmdbValue> value = reader.lookup("::1.1.1.0");
         ASSERT_TRUE(value.has_value());
         EXPECT_EQ(*value->find("utf8_string"), MmdbValue("unicode! \u262F - \u266B"));
     }
     {
-        MmdbReader reader = openTestDatabase("MaxMind-DB-test-metadata-pointers.mmdb");
+        MmdbReader reader = openTestDatabase(mmdb, "MaxMind-DB-test-metadata-pointers.mmdb");
         EXPECT_EQ(*reader.metadata().find("languages"), MmdbValue(MmdbList{"en", "es", "zh"}));
         EXPECT_EQ(*reader.metadata().find("description"),
                   MmdbValue(MmdbMap{{"en", "Lots of pointers in metadata"},
@@ -313,19 +317,19 @@ TEST(MmdbReader, ReadsPointersNestingAndNonMapValues) {
                                     {"zh", "Lots of pointers in metadata"}}));
     }
     {
-        MmdbReader reader = openTestDatabase("MaxMind-DB-test-nested.mmdb");
+        MmdbReader reader = openTestDatabase(mmdb, "MaxMind-DB-test-nested.mmdb");
         MmdbValue inner = MmdbMap{{"map3", MmdbMap{{"a", 1}, {"b", 2}, {"c", 3}}}};
         EXPECT_EQ(
             reader.lookup("1.1.1.1"),
             MmdbValue(MmdbMap{{"map1", MmdbMap{{"map2", MmdbMap{{"array", MmdbList{inner}}}}}}}));
     }
     {
-        MmdbReader reader = openTestDatabase("MaxMind-DB-string-value-entries.mmdb");
+        MmdbReader reader = openTestDatabase(mmdb, "MaxMind-DB-string-value-entries.mmdb");
         EXPECT_EQ(reader.lookupWithPrefix("1.1.1.17"), (MmdbMatch{"1.1.1.16/28", 28}));
     }
     {
         // Only ::/64 is in the tree: every IPv4 address falls in it, which is /0 in IPv4 terms.
-        MmdbReader reader = openTestDatabase("MaxMind-DB-no-ipv4-search-tree.mmdb");
+        MmdbReader reader = openTestDatabase(mmdb, "MaxMind-DB-no-ipv4-search-tree.mmdb");
         EXPECT_EQ(reader.lookupWithPrefix("1.1.1.1"), (MmdbMatch{"::/64", 0}));
         EXPECT_EQ(reader.lookupWithPrefix("::2:0:1"), (MmdbMatch{"::/64", 64}));
     }

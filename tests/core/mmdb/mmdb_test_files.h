@@ -11,10 +11,6 @@
 
 namespace tovrel::test {
 
-inline std::filesystem::path mmdbTestData() {
-    return std::filesystem::path(TOVREL_SOURCE_DIR) / ".." / "shared" / "testdata" / "mmdb";
-}
-
 inline MmdbReader readerFor(std::vector<uint8_t> bytes) {
     return MmdbReader(PagedFileSource::fromBytes(std::move(bytes)));
 }
