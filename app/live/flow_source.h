@@ -12,7 +12,7 @@ namespace tovrel {
 // error delivered on the same stream; after `stop` neither is emitted again.
 class FlowSource : public QObject {
     Q_OBJECT
-public:
+  public:
     using QObject::QObject;
     ~FlowSource() override = default;
 
@@ -26,7 +26,7 @@ public:
     // What the user should know about what this source can see, in one sentence.
     virtual QString description() const = 0;
 
-signals:
+  signals:
     void started();
     void flows(const tovrel::LiveFlows& flows);
     void failed(const QString& message);

@@ -10,7 +10,7 @@ namespace tovrel {
 struct LiveFlow {
     std::string processName;  // as the source reports it, trimmed
     int64_t pid = 0;
-    std::string remote;  // remote address without the port; IPv6 may carry "%scope"
+    std::string remote;    // remote address without the port; IPv6 may carry "%scope"
     int64_t sent = 0;      // bytes since the previous sample, >= 0
     int64_t received = 0;  // bytes since the previous sample, >= 0
 

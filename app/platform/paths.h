@@ -7,7 +7,7 @@ namespace tovrel {
 
 // Where the application keeps its files on this system. The folder name is always "Tovrel".
 class Paths {
-public:
+  public:
     virtual ~Paths() = default;
 
     // The support folder: settings, history and the user's copy of the IP database.

@@ -14,7 +14,7 @@ namespace tovrel {
 // change, then tells its listeners. File failures never surface: reading falls back to the
 // defaults, a failed save keeps the record in memory for the next save. UI thread only.
 class SettingsStore {
-public:
+  public:
     using Listener = std::function<void(const Settings&)>;
     using ListenerId = std::uint64_t;
 
@@ -41,7 +41,7 @@ public:
     // The settings in the file, or the defaults.
     static Settings read(const std::filesystem::path& settingsFile);
 
-private:
+  private:
     // Failures are swallowed: the record stays current and the next change writes it.
     void save() const;
     void notify();

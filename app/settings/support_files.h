@@ -10,7 +10,7 @@ namespace tovrel {
 
 // The application's files inside the platform's support folder. `paths` must outlive this.
 class SupportFiles {
-public:
+  public:
     explicit SupportFiles(const Paths& paths) : m_paths(paths) {}
 
     std::filesystem::path supportDir() const { return m_paths.supportDir(); }
@@ -22,7 +22,7 @@ public:
     // The first candidate that exists as a regular file.
     std::optional<std::filesystem::path> existingMmdb() const;
 
-private:
+  private:
     const Paths& m_paths;
 };
 

@@ -15,7 +15,7 @@ namespace tovrel {
 // found for (other users' without privilege, orphaned ones) are left out: their bytes
 // belong to no app that can be shown.
 class LinuxFlowSampler {
-public:
+  public:
     explicit LinuxFlowSampler(std::unique_ptr<TcpCounterReader> reader,
                               std::string procRoot = "/proc");
 
@@ -24,7 +24,7 @@ public:
 
     const SocketOwnerIndex& owners() const { return m_owners; }
 
-private:
+  private:
     std::unique_ptr<TcpCounterReader> m_reader;
     SocketOwnerIndex m_owners;
     // A socket dump resumes by position, so a socket closing mid-dump can hide a live one from

@@ -15,7 +15,7 @@ namespace tovrel {
 // the failure once; a sample that succeeds starts the count again.
 class LinuxFlowSource : public FlowSource {
     Q_OBJECT
-public:
+  public:
     explicit LinuxFlowSource(QObject* parent = nullptr);
     // For tests: counters from `reader`, processes from `procRoot`.
     LinuxFlowSource(std::unique_ptr<TcpCounterReader> reader, std::string procRoot,
@@ -29,7 +29,7 @@ public:
     // calls this every second.
     void sample();
 
-private:
+  private:
     void recordFailure(const std::string& message);
 
     LinuxFlowSampler m_sampler;

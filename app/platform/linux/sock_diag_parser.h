@@ -15,7 +15,7 @@ namespace tovrel {
 // that overruns the datagram ends that datagram, as nothing after it can be trusted to start
 // a message. Messages of another sequence number are ignored.
 class SockDiagParser {
-public:
+  public:
     explicit SockDiagParser(uint32_t sequence);
 
     void feed(std::span<const uint8_t> datagram);
@@ -29,7 +29,7 @@ public:
 
     TcpSocketList takeSockets();
 
-private:
+  private:
     void parseSocket(std::span<const uint8_t> payload);
 
     uint32_t m_sequence;

@@ -10,7 +10,7 @@ namespace tovrel {
 // kept open; after a failure it is reopened on the next read. Sees the sockets of the
 // network namespace the reader was created in.
 class SockDiagReader : public TcpCounterReader {
-public:
+  public:
     SockDiagReader() = default;
     ~SockDiagReader() override;
     SockDiagReader(const SockDiagReader&) = delete;
@@ -18,7 +18,7 @@ public:
 
     TcpSocketList readAll() override;
 
-private:
+  private:
     void open();
     void close();
     TcpSocketList dump();

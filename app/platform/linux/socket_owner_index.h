@@ -23,7 +23,7 @@ struct SocketOwner {
 // owner. Without privilege, other users' processes cannot be looked into; their sockets stay
 // without an owner.
 class SocketOwnerIndex {
-public:
+  public:
     explicit SocketOwnerIndex(std::string procRoot = "/proc");
 
     // Brings the index up to date for one sample's inodes and forgets inodes not among them.
@@ -34,7 +34,7 @@ public:
     // How many times the process tree was scanned; scans are the expensive part.
     size_t scans() const { return m_scans; }
 
-private:
+  private:
     void scan(const std::unordered_set<uint64_t>& wanted);
 
     std::string m_procRoot;

@@ -23,7 +23,7 @@ std::string readFile(const fs::path& path) {
 }
 
 class SettingsStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_FALSE(m_folder.path().empty()); }
     fs::path file() const { return m_folder.path() / "Tovrel" / "settings.json"; }
 

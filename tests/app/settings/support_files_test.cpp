@@ -11,13 +11,13 @@ namespace {
 namespace fs = std::filesystem;
 
 class FolderPaths : public Paths {
-public:
+  public:
     FolderPaths(fs::path dir, std::vector<fs::path> candidates)
         : m_dir(std::move(dir)), m_candidates(std::move(candidates)) {}
     fs::path supportDir() const override { return m_dir; }
     std::vector<fs::path> mmdbCandidates() const override { return m_candidates; }
 
-private:
+  private:
     fs::path m_dir;
     std::vector<fs::path> m_candidates;
 };

@@ -20,9 +20,7 @@ namespace {
 
 class MethodChannelTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        testing::ensureCoreApplication();
-    }
+    static void SetUpTestSuite() { testing::ensureCoreApplication(); }
 
     // Delivers every queued hop, including the answers that the calls post in turn.
     static void drain() {

@@ -10,7 +10,7 @@ namespace tovrel {
 // A stand-in for /proc in a temporary folder: process folders with fd links to sockets and
 // the exe link, cmdline and comm files that name a process. Removed with the object.
 class FakeProcTree {
-public:
+  public:
     FakeProcTree();
     ~FakeProcTree();
     FakeProcTree(const FakeProcTree&) = delete;
@@ -26,7 +26,7 @@ public:
     void addLink(int64_t pid, int fd, const std::string& target);
     void removeProcess(int64_t pid);
 
-private:
+  private:
     std::filesystem::path m_root;
 };
 

@@ -39,7 +39,7 @@ constexpr int kWaitMs = 10'000;
 
 // The test host's server process, started inside the namespace and ended with the object.
 class TestHost {
-public:
+  public:
     explicit TestHost(const TestNetwork& network) {
         int out[2];
         if (pipe2(out, O_CLOEXEC) != 0) {
@@ -83,7 +83,7 @@ public:
 
     bool ready() const { return m_ready; }
 
-private:
+  private:
     pid_t m_pid = -1;
     bool m_ready = false;
 };
@@ -91,7 +91,7 @@ private:
 // Connects to the test host, sends the upload and reads the download; the connection stays
 // open with the object so that the source can still see it.
 class Client {
-public:
+  public:
     Client() {
         m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         timeval timeout{.tv_sec = 5, .tv_usec = 0};
@@ -129,15 +129,13 @@ public:
         return true;
     }
 
-private:
+  private:
     int m_fd = -1;
 };
 
 class LinuxCaptureEndToEnd : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        testing::ensureCoreApplication();
-    }
+  protected:
+    static void SetUpTestSuite() { testing::ensureCoreApplication(); }
 };
 
 std::string ownProgramName() {
@@ -155,7 +153,7 @@ constexpr const char* kOperators = R"({
 })";
 
 class TempDatabase {
-public:
+  public:
     TempDatabase() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "tovrel-e2e-XXXXXX").string();
@@ -180,7 +178,7 @@ public:
 
     std::string path() const { return (m_dir / "ipinfo_lite.mmdb").string(); }
 
-private:
+  private:
     std::filesystem::path m_dir;
 };
 

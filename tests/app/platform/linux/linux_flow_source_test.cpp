@@ -26,7 +26,7 @@ struct Script {
 };
 
 class ScriptedReader : public TcpCounterReader {
-public:
+  public:
     explicit ScriptedReader(std::shared_ptr<Script> script) : m_script(std::move(script)) {}
     TcpSocketList readAll() override {
         ++m_script->calls;
@@ -41,7 +41,7 @@ public:
         return std::get<TcpSocketList>(std::move(next));
     }
 
-private:
+  private:
     std::shared_ptr<Script> m_script;
 };
 
@@ -51,10 +51,8 @@ TcpSocketCounters tcp(uint64_t inode, const char* remote, uint16_t localPort, in
 }
 
 class LinuxFlowSourceTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        testing::ensureCoreApplication();
-    }
+  protected:
+    static void SetUpTestSuite() { testing::ensureCoreApplication(); }
 
     void SetUp() override {
         proc.addProcess(10, "/usr/bin/curl");
@@ -166,8 +164,8 @@ TEST_F(LinuxFlowSourceTest, ClosedConnectionsAreForgottenButAFailedReadForgetsNo
         source->sample();
     }
     EXPECT_EQ(emitted, (std::vector<LiveFlows>{{{"curl", 10, "198.51.100.7", 50, 0}},
-                                                {{"curl", 10, "198.51.100.7", 10, 0}},
-                                                {{"curl", 10, "198.51.100.7", 30, 40}}}));
+                                               {{"curl", 10, "198.51.100.7", 10, 0}},
+                                               {{"curl", 10, "198.51.100.7", 30, 40}}}));
 }
 
 TEST_F(LinuxFlowSourceTest, StopEndsSamplingForGood) {

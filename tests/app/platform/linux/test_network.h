@@ -10,7 +10,7 @@ namespace tovrel {
 // documentation network 198.51.100.0/24. Needs root; `unavailable` says why it cannot be made.
 // Runs are serialised through a lock file, as two runs would claim the same network.
 class TestNetwork {
-public:
+  public:
     static constexpr const char* kHostAddress = "198.51.100.1";
     static constexpr const char* kPeerAddress = "198.51.100.2";
 
@@ -24,7 +24,7 @@ public:
     const std::string& name() const { return m_name; }
     const std::string& ipTool() const { return m_ip; }
 
-private:
+  private:
     bool ip(const std::vector<std::string>& arguments);
     void removeStale();
 

@@ -21,9 +21,7 @@ namespace {
 // The application's end of "tovrel/window" with a native side that the test scripts.
 class WindowChannelTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        testing::ensureCoreApplication();
-    }
+    static void SetUpTestSuite() { testing::ensureCoreApplication(); }
 
     WindowChannelTest() { MethodChannel::link(app, native); }
 

@@ -13,9 +13,7 @@ namespace {
 
 class MacosUrlOpenerTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        testing::ensureCoreApplication();
-    }
+    static void SetUpTestSuite() { testing::ensureCoreApplication(); }
 
     static std::optional<bool> openWith(const char* tool, const std::string& url) {
         MacosUrlOpener opener(QStringLiteral(TOVREL_SOURCE_DIR "/tests/fixtures/bin/") +
