@@ -17,6 +17,9 @@ constexpr uint64_t kSeparatorSize = 16;
 // Values nested deeper than this are refused: a cycle of pointers through containers would
 // otherwise recurse without end.
 constexpr int kMaxDepth = 512;
+// The memory one decode may take: twice the file's size and a little more. Far more than any
+// record of a location database needs, and it keeps a crafted file from taking gigabytes.
+constexpr uint64_t kBudgetFloor = uint64_t{1} << 20;
 
 [[noreturn]] void fail(const std::string& message) { throw FormatError(message); }
 
@@ -31,9 +34,9 @@ class Decoder {
         : m_source(source),
           m_base(base),
           m_end(end),
-          // Pointers let a small file describe a huge value (a DAG of shared containers), so
-          // one decode may produce no more than about twice the file's worth of values and bytes.
-          m_budget(2 * source.size() + 65536) {}
+          // Pointers let a small file describe a huge value (a DAG of shared containers):
+          // the budget counts the bytes a decode allocates, charged before they are.
+          m_budget(2 * source.size() + kBudgetFloor) {}
 
     void decode(uint64_t offset, MmdbValue& out) {
         uint64_t next = 0;
@@ -57,9 +60,16 @@ class Decoder {
         return value;
     }
 
-    void spend(uint64_t amount, uint64_t offset) {
-        if (amount > m_budget) fail("data expands past the size of the file" + at(offset));
-        m_budget -= amount;
+    void spend(uint64_t bytes, uint64_t offset) {
+        if (bytes > m_budget) fail("data expands past the decode limit" + at(offset));
+        m_budget -= bytes;
+    }
+
+    // Charges the room for a container's declared entries before it is reserved: every entry
+    // will be stored, so a container that could not be held fails before anything is allocated.
+    void spendEntries(uint64_t count, uint64_t entryBytes, uint64_t offset) {
+        if (count > m_budget / entryBytes) fail("data expands past the decode limit" + at(offset));
+        m_budget -= count * entryBytes;
     }
 
     uint64_t remaining(uint64_t offset) const { return offset < m_end ? m_end - offset : 0; }
@@ -138,7 +148,6 @@ class Decoder {
         uint64_t size = 0;
         int type = typeAndSize(control, offset, size);
         if (type != 2) fail("map key is not a text" + at(start));
-        spend(1, target);
         std::string text;
         readText(target, offset, size, text);
         if (target == start) next = offset + size;
@@ -158,7 +167,7 @@ class Decoder {
         }
         uint64_t size = 0;
         const int type = typeAndSize(control, offset, size);
-        spend(1, start);
+        // Scalars live in the slot their container paid for; only what they allocate is charged.
         MmdbValue::Storage& storage = out.storage();
 
         auto checkWidth = [&](uint64_t maxBytes, const char* name) {
@@ -234,6 +243,7 @@ class Decoder {
             }
             case 7: {
                 payloadFits(2, "map");
+                spendEntries(size, sizeof(MmdbMap::Entry), start);
                 MmdbMap& map = storage.emplace<MmdbMap>();
                 map.reserve(static_cast<size_t>(size));
                 uint64_t cursor = offset;
@@ -246,6 +256,7 @@ class Decoder {
             }
             case 11: {
                 payloadFits(1, "array");
+                spendEntries(size, sizeof(MmdbValue), start);
                 MmdbList& list = storage.emplace<MmdbList>();
                 list.reserve(static_cast<size_t>(size));
                 uint64_t cursor = offset;

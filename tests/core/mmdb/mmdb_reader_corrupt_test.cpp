@@ -7,6 +7,7 @@
 #include "core/base/format_error.h"
 #include "core/mmdb/mmdb_reader.h"
 #include "core/mmdb/mmdb_writer.h"
+#include "tests/core/mmdb/allocation_meter.h"
 #include "tests/core/mmdb/mmdb_test_files.h"
 #include "tests/support/test_data.h"
 
@@ -214,7 +215,7 @@ TEST(MmdbReaderCorrupt, HandMadeDataSectionsFailCleanly) {
         {"512 levels", concat({repeat(array1, 511), {0x40}}), ""},
         {"513 levels", concat({repeat(array1, 512), {0x40}}),
          "data nested deeper than 512 levels at 1046"},
-        {"shared containers", exponentialDag(), "data expands past the size of the file at "},
+        {"shared containers", exponentialDag(), "data expands past the decode limit at "},
         {"map larger than the file",
          {0xFE, 0x74, 0x0B, 0x41, 'a', 0x41, 'b'},
          "map of 29992 entries at 22 runs past the end of the data"},
@@ -252,6 +253,31 @@ TEST(MmdbReaderCorrupt, HandMadeDataSectionsFailCleanly) {
         } else {
             EXPECT_EQ(error, c.message.empty() ? "(no error)" : c.message);
         }
+    }
+}
+
+// A container that declares as many entries as the rest of the file could hold and holds itself
+// as its first entry: every one of the 512 levels would reserve room for all of its entries.
+std::vector<uint8_t> selfHoldingContainer(int type, size_t entries) {
+    std::vector<uint8_t> out;
+    MmdbWriter::appendControl(out, type, entries);
+    if (type == 7) out.insert(out.end(), {0x41, 'k'});
+    MmdbWriter::appendPointer(out, 0);
+    out.resize(out.size() + 2 * entries, 0x40);
+    return out;
+}
+
+TEST(MmdbReaderCorrupt, CraftedContainersTakeLittleMemory) {
+    constexpr size_t kEntries = 1'000'000;  // a file of about 2 MB
+    for (const int type : {7, 11}) {
+        SCOPED_TRACE(type == 7 ? "map" : "array");
+        MmdbReader reader =
+            readerFor(imageWithDataSection(selfHoldingContainer(type, kEntries)).bytes());
+        test::AllocationMeter meter;
+        EXPECT_TRUE(formatErrorOf([&] {
+                        reader.lookup("1.2.3.4");
+                    }).starts_with("data expands past the decode limit at "));
+        EXPECT_LT(meter.allocatedBytes(), size_t{20} << 20);
     }
 }
 
