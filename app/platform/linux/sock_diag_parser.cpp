@@ -78,6 +78,12 @@ std::string addressText(uint8_t family, const uint32_t (&words)[4]) {
     return text.data();
 }
 
+// The errno of a negative netlink status. INT_MIN has no positive counterpart and no errno is
+// that large: it is a malformed reply.
+int errnoOf(int status) {
+    return status < 0 && status != std::numeric_limits<int>::min() ? -status : EBADMSG;
+}
+
 }  // namespace
 
 SockDiagParser::SockDiagParser(uint32_t sequence) : m_sequence(sequence) {}
@@ -102,7 +108,7 @@ void SockDiagParser::feed(std::span<const uint8_t> datagram) {
             if (payload.size() >= sizeof(int)) {
                 const int status = readRecord<int>(payload);
                 if (status < 0) {
-                    m_error = -status;
+                    m_error = errnoOf(status);
                 }
             }
             m_finished = true;
@@ -110,7 +116,7 @@ void SockDiagParser::feed(std::span<const uint8_t> datagram) {
             const int status = payload.size() >= sizeof(int) ? readRecord<int>(payload) : -EBADMSG;
             // An acknowledgement (status 0) is not expected for a dump but ends nothing.
             if (status != 0) {
-                m_error = status < 0 ? -status : EBADMSG;
+                m_error = errnoOf(status);
                 m_finished = true;
             }
         } else if (header.nlmsg_type == TCPDIAG_GETSOCK ||

@@ -175,13 +175,19 @@ TEST(SockDiagParser, ReportsTheKernelsError) {
         Bytes datagram;
         int error;
     };
-    Bytes eperm;
-    const int status = -EPERM;
-    append(eperm, &status, sizeof status);
+    const auto statusBytes = [](int status) {
+        Bytes out;
+        append(out, &status, sizeof status);
+        return out;
+    };
+    constexpr int kLowest = std::numeric_limits<int>::min();
     const std::vector<Case> cases = {
-        {"error message", message(NLMSG_ERROR, eperm), EPERM},
+        {"error message", message(NLMSG_ERROR, statusBytes(-EPERM)), EPERM},
         {"error message without its code", message(NLMSG_ERROR, {}), EBADMSG},
+        {"error message with a positive code", message(NLMSG_ERROR, statusBytes(EPERM)), EBADMSG},
+        {"error message with the lowest code", message(NLMSG_ERROR, statusBytes(kLowest)), EBADMSG},
         {"done with a failure status", done(-EINTR), EINTR},
+        {"done with the lowest status", done(kLowest), EBADMSG},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
