@@ -28,7 +28,7 @@ constexpr const char* kHeader =
     "started,span_seconds,app,server_country,operator,operator_country,in_home_region,bytes_out,"
     "bytes_in\n";
 
-TEST(CsvField, QuotesOnlyWhatNeedsIt) {
+TEST(CsvField, QuotesOnlyWhatNeedsItAndDisarmsFormulas) {
     struct Case {
         std::string value;
         std::string written;
@@ -41,7 +41,15 @@ TEST(CsvField, QuotesOnlyWhatNeedsIt) {
         {"Say \"hi\"", "\"Say \"\"hi\"\"\""},
         {"two\nlines", "\"two\nlines\""},
         {"carriage\rreturn", "\"carriage\rreturn\""},
-        {"=1+2", "=1+2"},
+        // Cells that a spreadsheet would run as a formula.
+        {"=1+2", "'=1+2"},
+        {"+49 Telecom", "'+49 Telecom"},
+        {"-bash", "'-bash"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tcmd", "'\tcmd"},
+        {"\r=cmd", "\"'\r=cmd\""},
+        {"=HYPERLINK(\"x\",\"y\")", "\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\""},
+        {"a=b-c", "a=b-c"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
