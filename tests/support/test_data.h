@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace tovrel::testing {
@@ -16,11 +18,11 @@ inline std::filesystem::path testDataRoot() {
     return std::filesystem::path(TOVREL_SOURCE_DIR).parent_path() / "shared" / "testdata";
 }
 
-// The folder `sub` of the test data, or empty when it is not there.
+// The file or folder `sub` of the test data, or empty when it is not there.
 inline std::filesystem::path findTestData(const std::string& sub) {
-    std::filesystem::path folder = testDataRoot() / sub;
+    std::filesystem::path found = testDataRoot() / sub;
     std::error_code ec;
-    return std::filesystem::is_directory(folder, ec) ? folder : std::filesystem::path();
+    return std::filesystem::exists(found, ec) ? found : std::filesystem::path();
 }
 
 inline std::string missingTestDataReason(const std::string& sub) {
@@ -28,10 +30,24 @@ inline std::string missingTestDataReason(const std::string& sub) {
            ", which is not there (set TOVREL_TESTDATA to its folder)";
 }
 
+// A recorded tool output without its leading "# source:" and "# note:" lines.
+inline std::string recordedToolOutput(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    std::string line;
+    bool header = true;
+    while (std::getline(in, line)) {
+        if (header && (line.starts_with("# source:") || line.starts_with("# note:"))) continue;
+        header = false;
+        out << line << '\n';
+    }
+    return out.str();
+}
+
 }  // namespace tovrel::testing
 
-// In a test body: `var` is the folder `sub` of the outside test data, or the test is skipped
-// with the reason.
+// In a test body: `var` is the file or folder `sub` of the outside test data, or the test is
+// skipped with the reason.
 #define TOVREL_REQUIRE_TEST_DATA(var, sub)                                  \
     const std::filesystem::path var = ::tovrel::testing::findTestData(sub); \
     if (var.empty()) GTEST_SKIP() << ::tovrel::testing::missingTestDataReason(sub)

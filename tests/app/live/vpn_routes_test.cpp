@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/shared_test_data.h"
+#include "tests/support/test_data.h"
 
 namespace tovrel {
 namespace {
@@ -142,18 +142,16 @@ TEST(VpnServerFromRoutes, RecordedMacTablesWithTunnelsButNoServerRoute) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const auto path = testing::sharedTestData(c.file);
-        if (!path) GTEST_SKIP() << "the shared test data is not on this machine: " << c.file;
-        const std::vector<Route> routes = routesFromNetstat(testing::recordedToolOutput(*path));
+        TOVREL_REQUIRE_TEST_DATA(path, c.file);
+        const std::vector<Route> routes = routesFromNetstat(testing::recordedToolOutput(path));
         EXPECT_EQ(routes.size(), c.routes);
         EXPECT_EQ(vpnServerFromRoutes(routes), std::nullopt);
     }
 }
 
 TEST(VpnServerFromRoutes, RecordedTableGainsTheServerOnceItsHostRouteIsThere) {
-    const auto path = testing::sharedTestData("tools/netstat-nr-sshuttle-wireguard-utun3.txt");
-    if (!path) GTEST_SKIP() << "the shared test data is not on this machine";
-    std::vector<Route> routes = routesFromNetstat(testing::recordedToolOutput(*path));
+    TOVREL_REQUIRE_TEST_DATA(path, "tools/netstat-nr-sshuttle-wireguard-utun3.txt");
+    std::vector<Route> routes = routesFromNetstat(testing::recordedToolOutput(path));
     ASSERT_FALSE(routes.empty());
     EXPECT_EQ(routes[0], (Route{"default", "link#18", "UCSg", "utun3"}));
     routes.push_back({"185.65.135.1", "172.20.10.1", "UGHS", "en0"});

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "tests/support/core_application.h"
-#include "tests/support/shared_test_data.h"
+#include "tests/support/test_data.h"
 
 namespace tovrel {
 namespace {
@@ -37,9 +37,8 @@ class MacosRouteTableTest : public ::testing::Test {
 };
 
 TEST_F(MacosRouteTableTest, ReadsTheRecordedTableThroughNetstat) {
-    const auto path = testing::sharedTestData("tools/netstat-rn-clashx-tun-tailscale.txt");
-    if (!path) GTEST_SKIP() << "the shared test data is not on this machine";
-    setenv("TOVREL_NETSTAT_FILE", path->c_str(), 1);
+    TOVREL_REQUIRE_TEST_DATA(path, "tools/netstat-rn-clashx-tun-tailscale.txt");
+    setenv("TOVREL_NETSTAT_FILE", path.c_str(), 1);
     MacosRouteTable table(kStandIn);
     const std::vector<Route> routes = readWith(table);
     ASSERT_FALSE(routes.empty());
@@ -48,8 +47,8 @@ TEST_F(MacosRouteTableTest, ReadsTheRecordedTableThroughNetstat) {
 }
 
 TEST_F(MacosRouteTableTest, AFailedRunGivesNoRoutes) {
-    const auto path = testing::sharedTestData("tools/netstat-rn-clashx-tun-tailscale.txt");
-    if (path) setenv("TOVREL_NETSTAT_FILE", path->c_str(), 1);
+    const auto path = testing::findTestData("tools/netstat-rn-clashx-tun-tailscale.txt");
+    if (!path.empty()) setenv("TOVREL_NETSTAT_FILE", path.c_str(), 1);
     setenv("TOVREL_NETSTAT_EXIT", "1", 1);
     MacosRouteTable failing(kStandIn);
     EXPECT_TRUE(readWith(failing).empty());
