@@ -1,0 +1,148 @@
+#include "map/map_data.h"
+
+#include <gtest/gtest.h>
+
+#include "map/group_by_country.h"
+#include "tests/app/model/traffic_fixtures.h"
+
+namespace tovrel {
+namespace {
+
+using testing::dest;
+using testing::local;
+using testing::record;
+using testing::unknown;
+
+TEST(Placement, KeysCountriesAndOffMap) {
+    struct Case {
+        TrafficDestination destination;
+        std::string key;
+        std::optional<std::string> country;
+        bool offMap;
+    };
+    const std::vector<Case> cases{
+        {dest("DE", "US", "Amazon"), "DE|US", "DE", false},
+        {dest("??", "US", "Google"), "-|US", std::nullopt, false},
+        {dest("FR", std::nullopt, "Free"), "FR|-", "FR", false},
+        {local(), "Local network", std::nullopt, true},
+        {unknown(), "Unknown", std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const Placement p = Placement::of(c.destination);
+        EXPECT_EQ(p.key, c.key);
+        EXPECT_EQ(p.country, c.country);
+        EXPECT_EQ(p.offMap, c.offMap);
+    }
+}
+
+TEST(BuildMapData, MergesByPlacementWithLiveRatesKindsAndLabels) {
+    const std::vector<AppTraffic> period{
+        record("Firefox", {{dest("DE", "US", "Amazon"), {100, 10}}, {local(), {5, 5}}}),
+        record("Mail", {{dest("FR", std::nullopt, "OVH"), {1, 2}},
+                        {dest("DE", "US", "Google"), {200, 20}}}),
+    };
+    const std::vector<AppTraffic> live{
+        record("Firefox", {{dest("DE", "US", "Amazon"), {5000, 2500}}}),
+        record("Mail", {{dest("DE", "US", "Google"), {5000, 0}}}),
+    };
+    const MapData data = buildMapData("SE", live, "NL", std::nullopt, period);
+
+    ASSERT_EQ(data.destinations.size(), 3u);
+    const MapDestination& deUs = data.destinations[0];
+    EXPECT_EQ(deUs.key, "DE|US");
+    EXPECT_EQ(deUs.kind, NodeKind::foreign);
+    EXPECT_EQ(deUs.label, "DE");
+    EXPECT_EQ(deUs.jurisdiction, "US");
+    EXPECT_EQ(std::tie(deUs.sent, deUs.received), std::make_tuple(int64_t{300}, int64_t{30}));
+    EXPECT_DOUBLE_EQ(deUs.outRate, 2000);  // 10,000 bytes over five seconds
+    EXPECT_DOUBLE_EQ(deUs.inRate, 500);
+    EXPECT_EQ(deUs.apps, (std::vector<std::string>{"Firefox", "Mail"}));
+
+    const MapDestination& localNet = data.destinations[1];
+    EXPECT_EQ(localNet.key, "Local network");
+    EXPECT_EQ(localNet.kind, NodeKind::offMap);
+    EXPECT_EQ(localNet.label, "Local network");
+    EXPECT_FALSE(localNet.country);
+
+    const MapDestination& fr = data.destinations[2];
+    EXPECT_EQ(fr.kind, NodeKind::eea);  // no jurisdiction: the server country decides
+    EXPECT_EQ(fr.outRate, 0);
+
+    EXPECT_EQ(data.homeCountry, "SE");
+    EXPECT_EQ(data.exitCountry, "NL");
+    EXPECT_EQ(data.homeRegion.size(), 30u);
+    EXPECT_TRUE(mapNeedsPulseClock(data));
+    EXPECT_FALSE(mapNeedsPulseClock(buildMapData("SE", {}, std::nullopt, std::nullopt, period)));
+}
+
+TEST(BuildMapData, ASelectionCarriesItsOwnFiguresWhereItWent) {
+    const std::vector<AppTraffic> period{
+        record("Firefox", {{dest("DE", "DE", "Hetzner"), {100, 10}}}),
+        record("Mail",
+               {{dest("DE", "DE", "Hetzner"), {7, 7}}, {dest("US", "US", "Google"), {9, 9}}}),
+    };
+    const std::vector<AppTraffic> live{
+        record("Mail", {{dest("DE", "DE", "Hetzner"), {5000, 5000}}}),
+    };
+    const MapData data = buildMapData("SE", live, std::nullopt, "Firefox", period);
+    ASSERT_EQ(data.destinations.size(), 2u);
+    const MapDestination& de = data.destinations[0];
+    EXPECT_EQ(std::tie(de.sent, de.received), std::make_tuple(int64_t{100}, int64_t{10}));
+    EXPECT_EQ(de.outRate, 0);  // Firefox had no live traffic there
+    EXPECT_EQ(de.apps, (std::vector<std::string>{"Firefox", "Mail"}));
+    EXPECT_EQ(data.destinations[1].sent, 9);  // untouched by the selection
+
+    const CountryGroups grouped =
+        groupByCountry(data, MapView::location, [](const std::string&) { return true; });
+    ASSERT_EQ(grouped.groups.size(), 2u);
+    EXPECT_EQ(grouped.groups[0].apps, (std::vector<std::string>{"Firefox"}));
+    EXPECT_TRUE(grouped.groups[0].highlighted);
+    EXPECT_EQ(grouped.groups[1].apps, (std::vector<std::string>{"Mail"}));
+    EXPECT_FALSE(grouped.groups[1].highlighted);
+    EXPECT_EQ(grouped.groups[1].sent, 9);
+}
+
+TEST(GroupByCountry, FollowsTheViewAndTheAnchorTest) {
+    const std::vector<AppTraffic> period{
+        record("A", {{dest("??", "US", "Google"), {1, 1}},
+                     {dest("IE", "US", "Microsoft"), {2, 2}},
+                     {local(), {3, 3}},
+                     {dest("SE", "SE", "Telia"), {4, 4}},
+                     {dest("XX", "XX", "Nowhere"), {5, 5}}}),
+        record("B", {{dest("IE", "US", "Microsoft"), {1, 0}}}),
+    };
+    const MapData data = buildMapData("SE", {}, std::nullopt, std::nullopt, period);
+    const AnchorTest anchored = [](const std::string& code) { return code != "XX"; };
+
+    const CountryGroups byServer = groupByCountry(data, MapView::location, anchored);
+    ASSERT_EQ(byServer.groups.size(), 2u);
+    EXPECT_EQ(byServer.groups[0].code, "IE");
+    EXPECT_EQ(byServer.groups[0].kind, NodeKind::eea);
+    EXPECT_EQ(byServer.groups[0].apps, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(byServer.groups[1].kind, NodeKind::home);
+    EXPECT_EQ(byServer.ungrouped.size(), 3u);  // -|US, the local network, XX
+
+    const CountryGroups byOperator = groupByCountry(data, MapView::jurisdiction, anchored);
+    ASSERT_EQ(byOperator.groups.size(), 2u);
+    EXPECT_EQ(byOperator.groups[0].code, "US");
+    EXPECT_EQ(byOperator.groups[0].kind, NodeKind::foreign);
+    EXPECT_EQ(byOperator.groups[0].sent, 4);
+    EXPECT_EQ(byOperator.ungrouped.size(), 2u);
+}
+
+TEST(BusiestAppAt, CountsByCodeOrKeyAndBreaksTiesByName) {
+    const std::vector<AppTraffic> list{
+        record("Zoom", {{dest("DE", "US", "AWS"), {50, 0}}}),
+        record("Mail", {{dest("DE", "DE", "Hetzner"), {40, 10}}, {local(), {999, 0}}}),
+        record("Chat", {{dest("??", "US", "Google"), {70, 0}}}),
+    };
+    EXPECT_EQ(busiestAppAt("DE", list, MapView::location), "Mail");  // tie 50/50: smaller id
+    EXPECT_EQ(busiestAppAt("US", list, MapView::jurisdiction), "Chat");
+    EXPECT_EQ(busiestAppAt("DE|US", list, MapView::jurisdiction), "Zoom");
+    EXPECT_EQ(busiestAppAt("Local network", list, MapView::location), "Mail");
+    EXPECT_EQ(busiestAppAt("FR", list, MapView::location), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tovrel
