@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/ui/line_icon.h"
+#include "app/ui/menu_surface.h"
 #include "app/ui/theme_fonts.h"
 #include "app/ui/theme_host.h"
 #include "app/ui/toolbar_icon_button.h"
@@ -19,16 +20,10 @@
 namespace tovrel {
 namespace {
 
-constexpr double kRadius = 10;
 constexpr double kPadding = 6;  // above the first and below the last entry
 constexpr double kSideInset = 12;
 constexpr double kCheckColumn = 18;
 constexpr double kCheckSize = 15;
-constexpr int kShadowMargin = 12;  // the menu's elevation
-
-// Without a compositor an X11 window cannot be see-through, so the corners are cut with a mask
-// there and the shadow is left out.
-bool canBeTranslucent() { return QGuiApplication::platformName() != QLatin1String("xcb"); }
 
 }  // namespace
 
@@ -37,23 +32,14 @@ FilterMenuPopup::FilterMenuPopup(std::vector<FilterMenuEntry> entries,
                                  QWidget* parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
       m_entries(std::move(entries)),
-      m_onChoose(std::move(onChoose)),
-      m_margin(canBeTranslucent() ? kShadowMargin : 0) {
+      m_onChoose(std::move(onChoose)) {
     setObjectName(QStringLiteral("filter-menu"));
     setAttribute(Qt::WA_DeleteOnClose);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     double height = 2 * kPadding;
     for (const FilterMenuEntry& entry : m_entries) height += entry.height;
-    const int bodyHeight = static_cast<int>(std::ceil(height));
-    setFixedSize(kWidth + 2 * m_margin, bodyHeight + 2 * m_margin);
-    if (m_margin > 0) {
-        setAttribute(Qt::WA_TranslucentBackground);
-    } else {
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(0, 0, kWidth, bodyHeight), kRadius, kRadius);
-        setMask(QRegion(shape.toFillPolygon().toPolygon()));
-    }
+    m_margin = shapeMenuPopup(*this, kWidth, static_cast<int>(std::ceil(height)));
 }
 
 QRectF FilterMenuPopup::entryRect(std::size_t index) const {
@@ -85,19 +71,7 @@ void FilterMenuPopup::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF body(m_margin, m_margin, kWidth, height() - 2 * m_margin);
 
-    // A soft shadow: rings of falling opacity around the body, heavier below.
-    for (int i = m_margin; i > 0; --i) {
-        const double spread = i;
-        QColor shade(0, 0, 0, static_cast<int>(36.0 * (1.0 - spread / (m_margin + 1)) / 3));
-        p.setPen(Qt::NoPen);
-        p.setBrush(shade);
-        p.drawRoundedRect(body.adjusted(-spread / 2, -spread / 3, spread / 2, spread),
-                          kRadius + spread / 2, kRadius + spread / 2);
-    }
-
-    p.setPen(QPen(qColor(theme.controlBorder), 1));
-    p.setBrush(qColor(theme.controlFill));
-    p.drawRoundedRect(body.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    paintMenuBody(p, body, m_margin, theme);
 
     const QFont captionFont = themeFont(11);
     const QFont choiceFont = themeFont(13);

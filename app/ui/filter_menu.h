@@ -45,7 +45,7 @@ class FilterMenuPopup : public QWidget {
     std::vector<FilterMenuEntry> m_entries;
     std::function<void(const TrafficFilter&)> m_onChoose;
     std::optional<std::size_t> m_hovered;
-    int m_margin;  // room for the shadow around the menu body
+    int m_margin = 0;  // room for the shadow around the menu body
 };
 
 // The toolbar's filter button and its menu. The button carries a badge while the filter is

@@ -28,6 +28,7 @@
 #include "app/settings/support_files.h"
 #include "app/ui/banner_strip.h"
 #include "app/ui/exit_request_listener.h"
+#include "app/ui/history_strip.h"
 #include "app/ui/middle_area.h"
 #include "app/ui/search_field.h"
 #include "app/ui/selection_banner.h"
@@ -35,6 +36,7 @@
 #include "app/ui/state/start_notices.h"
 #include "app/ui/state/window_banners.h"
 #include "app/ui/state/window_layout.h"
+#include "app/ui/summary_pane.h"
 #include "app/ui/toolbar.h"
 #include "app/ui/tovrel_theme_data.h"
 #include "app/ui/values/tovrel_theme.h"
@@ -132,8 +134,13 @@ void MainWindow::buildLayout() {
         new SelectionBanner([this] { apply(m_view.selectionCleared()); }, m_middle->centre());
     m_selectionBanner->hide();
     m_middle->centre()->installEventFilter(this);
+    m_summary = new SummaryPane(m_middle->summary());
+    auto* summaryPlace = new QVBoxLayout(m_middle->summary());
+    summaryPlace->setContentsMargins(0, 0, 0, 0);
+    summaryPlace->addWidget(m_summary);
 
-    m_strip = new PanePlace(this);
+    m_strip = new HistoryStrip(
+        [this](std::optional<HistoryRange> range) { apply(m_view.rangePicked(range)); }, this);
     column->addWidget(m_strip);
 
     // Qt::CTRL is Command on macOS; the platform's own Find and Quit keys vary with its scheme.
@@ -321,8 +328,21 @@ void MainWindow::rebuild() {
     } else {
         m_selectionBanner->hide();
     }
-    m_strip->setColours(qColor(theme.chrome), Qt::TopEdge, qColor(theme.hairline));
-    m_strip->setFixedHeight(historyStripHeight(height()));
+    m_summary->setInputs({m_derivation.paneVisible, m_derivation.paneLive, m_view.period,
+                          m_derivation.selectionLabel});
+    const std::optional<int64_t> periodLength = duration(m_view.period);
+    m_strip->setInputs(
+        {.days = m_dailyBars,
+         .period = m_view.period,
+         .search = m_view.search,
+         .filter = m_view.filter,
+         .range = m_view.range,
+         .height = historyStripHeight(height()),
+         .selectionLabel = m_derivation.selectionLabel,
+         .periodStart = periodLength ? std::optional(now() - *periodLength) : std::nullopt,
+         .sent = m_derivation.totalSent,
+         .received = m_derivation.totalReceived,
+         .leftWidth = sidebar});
     rebuildBanners();
 
     if (lcWindow().isDebugEnabled()) {

@@ -31,11 +31,13 @@ class ExitRequestListener;
 class FileSaver;
 class FlowSource;
 class HistoryStore;
+class HistoryStrip;
 class LiveFeed;
 class MiddleArea;
 class PanePlace;
 class Paths;
 class SelectionBanner;
+class SummaryPane;
 class Toolbar;
 class UrlOpener;
 
@@ -94,6 +96,8 @@ class MainWindow : public QWidget {
     const std::vector<HistoryDay>& dailyBars() const { return m_dailyBars; }
     const TrafficHistory& history() const { return m_history; }
     const TrafficList& liveList() const { return m_liveList; }
+    SummaryPane& summaryPane() { return *m_summary; }
+    HistoryStrip& historyStrip() { return *m_strip; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -157,7 +161,8 @@ class MainWindow : public QWidget {
     std::vector<Banner> m_shownBanners;
     TovrelTheme m_bannerTheme{};
     MiddleArea* m_middle = nullptr;
-    PanePlace* m_strip = nullptr;
+    SummaryPane* m_summary = nullptr;
+    HistoryStrip* m_strip = nullptr;
 
     // What was last written to the window log, so each change is written once.
     std::string m_loggedMonitoring;
