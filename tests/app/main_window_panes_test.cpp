@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <QTest>
+
+#include "app/ui/history_strip.h"
+#include "app/ui/live_pill.h"
+#include "app/ui/main_window.h"
+#include "app/ui/summary_pane.h"
+#include "app/ui/unit_toggle.h"
+#include "tests/app/history/history_test_support.h"
+#include "tests/app/ui/state/traffic_fixture.h"
+#include "tests/app/window_fixture.h"
+
+namespace tovrel {
+namespace {
+
+using testing::app;
+using testing::list;
+using testing::TimeZone;
+using testing::WindowFixture;
+
+constexpr int kWaitMs = 5000;
+constexpr int64_t kDayMs = 86'400'000;
+
+class MainWindowPanesTest : public ::testing::Test, protected WindowFixture {
+  protected:
+    std::unique_ptr<MainWindow> open(int width = 1200, int height = 900) {
+        auto window = std::make_unique<MainWindow>(setup());
+        window->resize(width, height);
+        window->show();
+        const MainWindow* shown = window.get();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !shown->starting(); }, kWaitMs));
+        return window;
+    }
+
+    // Clicks the middle of day `day` on the strip's bars, or drags from `day` to `to`.
+    static void pick(HistoryStrip& strip, int day, std::optional<int> to = std::nullopt) {
+        HistoryBarsArea& bars = strip.bars();
+        const double slot = bars.width() / static_cast<double>(bars.inputs().days.size());
+        const auto at = [&](int index) {
+            return QPoint(static_cast<int>((index + 0.5) * slot), bars.height() / 2);
+        };
+        QTest::mousePress(&bars, Qt::LeftButton, {}, at(day));
+        if (to) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(at(*to)),
+                             bars.mapToGlobal(QPointF(at(*to))), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(&bars, &move);
+        }
+        QTest::mouseRelease(&bars, Qt::LeftButton, {}, at(to.value_or(day)));
+    }
+
+    const TimeZone zone{"UTC0"};
+};
+
+TEST_F(MainWindowPanesTest, PickingDaysOnTheStripNarrowsTheListAndTheSummary) {
+    auto window = open();
+    // Mail sent 5 KB three days ago, Safari 10 KB today (a fifth of each live window is kept
+    // per second).
+    const int64_t today = nowMs;
+    nowMs = today - 3 * kDayMs;
+    window->ingest(list({app("Mail", {{"DE", "DE", "Hetzner", 25'600, 0}})}));
+    nowMs = today;
+    window->ingest(list({app("Safari", {{"US", "US", "Google", 51'200, 0}})}));
+    window->ingest(list({}));
+
+    HistoryStrip& strip = window->historyStrip();
+    const std::size_t days = strip.inputs().days.size();
+    ASSERT_EQ(days, 30u);
+    EXPECT_EQ(window->derivation().visible->size(), 2u);
+    EXPECT_EQ(window->summaryPane().content().total, "15.0 KB");
+    EXPECT_TRUE(strip.livePill().isLive());
+    EXPECT_EQ(strip.phrase(), QStringLiteral("Showing right now"));
+
+    const int mailDay = static_cast<int>(days) - 4;
+    pick(strip, mailDay);
+    ASSERT_TRUE(window->viewState().range);
+    EXPECT_EQ(testing::ids(window->derivation().visible), std::vector<std::string>{"Mail"});
+    EXPECT_EQ(window->summaryPane().content().total, "5.0 KB");
+    EXPECT_EQ(window->summaryPane().content().operators.front().name, "Hetzner");
+    EXPECT_EQ(strip.phrase().left(8), QStringLiteral("Showing "));
+    EXPECT_FALSE(strip.livePill().isLive());
+    EXPECT_TRUE(strip.sentence().contains(QStringLiteral("dragged on the bars")));
+
+    // Dragging from Mail's day to today covers both again, as four days.
+    pick(strip, mailDay, static_cast<int>(days) - 1);
+    EXPECT_EQ(window->derivation().visible->size(), 2u);
+    EXPECT_EQ(strip.phrase(), QStringLiteral("Showing 4 days"));
+    EXPECT_EQ(strip.inputs().sent, 15 * 1024);
+
+    // The pill returns to the period.
+    QTest::mouseClick(&strip.livePill(), Qt::LeftButton);
+    EXPECT_FALSE(window->viewState().range);
+    EXPECT_TRUE(strip.livePill().isLive());
+    EXPECT_EQ(strip.phrase(), QStringLiteral("Showing right now"));
+}
+
+TEST_F(MainWindowPanesTest, SummaryFollowsTheSelectionAndKeepsItsUnitChoice) {
+    auto window = open();
+    window->ingest(list({app("Mail", {{"DE", "DE", "Hetzner", 5120, 1024}}),
+                         app("Safari", {{"US", "US", "Google", 5120, 0}})}));
+    SummaryPane& summary = window->summaryPane();
+    EXPECT_EQ(summary.content().legend[0].figure, "50.00%");
+
+    QTest::mouseClick(&summary.unitToggle().amounts(), Qt::LeftButton);
+    EXPECT_TRUE(summary.showAmounts());
+    EXPECT_EQ(summary.content().legend[0].figure, "1.0 KB ↑  205 B ↓");
+
+    window->onProcessAction(window->liveList()->front(), ProcessAction::showOnly);
+    EXPECT_EQ(summary.content().whereHeading, "Where Mail's data went");
+    EXPECT_EQ(summary.content().outRate, "1.0 KB/s");
+    EXPECT_EQ(summary.content().legend[1].figure, "0 B ↑  0 B ↓");
+    EXPECT_EQ(window->historyStrip().title(), QStringLiteral("Traffic Totals · Mail"));
+}
+
+}  // namespace
+}  // namespace tovrel
