@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/history/history_day.h"
-#include "app/model/tovrel_theme.h"
 #include "app/ui/state/history_strip_days.h"
+#include "app/ui/values/tovrel_theme.h"
 
 class QPainter;
 

@@ -8,12 +8,12 @@
 
 #include <cmath>
 
-#include "app/model/byte_format.h"
 #include "app/ui/clickable.h"
 #include "app/ui/live_pill.h"
 #include "app/ui/state/history_strip_text.h"
 #include "app/ui/theme_fonts.h"
 #include "app/ui/theme_host.h"
+#include "app/ui/values/byte_format.h"
 
 namespace tovrel {
 namespace {

@@ -8,8 +8,8 @@
 
 #include <cmath>
 
-#include "app/model/tovrel_theme.h"
 #include "app/ui/tovrel_theme_data.h"
+#include "app/ui/values/tovrel_theme.h"
 
 namespace tovrel {
 

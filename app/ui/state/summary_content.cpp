@@ -1,8 +1,8 @@
 #include "app/ui/state/summary_content.h"
 
-#include "app/model/byte_format.h"
 #include "app/model/text_case.h"
 #include "app/model/traffic_labels.h"
+#include "app/ui/values/byte_format.h"
 #include "core/dimensions/eea_countries.h"
 
 namespace tovrel {
