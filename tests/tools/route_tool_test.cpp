@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/support/shared_test_data.h"
+#include "tests/support/test_data.h"
 #include "tests/support/temp_folder.h"
 
 namespace tovrel {
@@ -33,9 +33,8 @@ ToolRun run(const std::string& arguments) {
 }
 
 TEST(RouteTool, PrintsTheRoutesTunnelsAndServerOfARecordedTable) {
-    const auto path = testing::sharedTestData("tools/netstat-rn-clashx-tun-tailscale.txt");
-    if (!path) GTEST_SKIP() << "the shared test data is not on this machine";
-    const ToolRun r = run("--netstat " + path->string());
+    TOVREL_REQUIRE_TEST_DATA(path, "tools/netstat-rn-clashx-tun-tailscale.txt");
+    const ToolRun r = run("--netstat " + path.string());
     ASSERT_EQ(r.status, 0);
     const Json line = Json::parse(r.out);
     EXPECT_EQ(line["routes"].size(), 46u);
