@@ -10,7 +10,8 @@ int main(int argc, char** argv) {
     tovrel::initAssets();
     tovrel::PlatformSetup platform(QCoreApplication::applicationDirPath().toStdString());
     tovrel::SettingsStore settings = tovrel::SettingsStore::load(platform.settingsFile());
-    tovrel::TovrelApp app(settings, platform.windowSetup(settings));
+    tovrel::TovrelApp app(settings, platform.sessionSetup(settings),
+                          platform.windowSetup(settings));
     platform.attachWindow(app.window());
     app.show();
     return QApplication::exec();

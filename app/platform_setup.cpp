@@ -47,21 +47,28 @@ std::filesystem::path PlatformSetup::settingsFile() const {
     return SupportFiles(paths()).settingsFile();
 }
 
-MainWindowSetup PlatformSetup::windowSetup(SettingsStore& settings) {
-    MainWindowSetup setup;
-    setup.settings = &settings;
-    setup.paths = &m_platform->paths();
-    setup.appWindow = &m_platform->appWindow();
-    setup.urlOpener = &m_platform->urlOpener();
-    setup.fileSaver = &m_platform->fileSaver();
-    setup.makeFlowSource = [] { return flowSourceFor(); };
-    setup.sourceName = kSourceName;
-    setup.runningVersion = TOVREL_VERSION;
-    setup.wallClockMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
-    setup.showTitleMenu = [this](const QPoint& globalPos) {
-        if (m_nativeSide) m_nativeSide->showAppMenu(globalPos);
+TrafficSessionSetup PlatformSetup::sessionSetup(SettingsStore& settings) const {
+    return {
+        .settings = &settings,
+        .paths = &m_platform->paths(),
+        .makeFlowSource = [] { return flowSourceFor(); },
+        .sourceName = kSourceName,
+        .wallClockMs = [] { return QDateTime::currentMSecsSinceEpoch(); },
     };
-    return setup;
+}
+
+MainWindowSetup PlatformSetup::windowSetup(SettingsStore& settings) {
+    return {
+        .settings = &settings,
+        .appWindow = &m_platform->appWindow(),
+        .urlOpener = &m_platform->urlOpener(),
+        .fileSaver = &m_platform->fileSaver(),
+        .runningVersion = TOVREL_VERSION,
+        .showTitleMenu =
+            [this](const QPoint& globalPos) {
+                if (m_nativeSide) m_nativeSide->showAppMenu(globalPos);
+            },
+    };
 }
 
 void PlatformSetup::attachWindow(QWidget& window) {

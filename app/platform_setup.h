@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/platform/channel/method_channel.h"
+#include "app/session/traffic_session.h"
 #include "app/settings/settings_store.h"
 #include "app/ui/main_window.h"
 
@@ -31,6 +32,7 @@ class PlatformSetup {
 
     const Paths& paths() const;
     std::filesystem::path settingsFile() const;
+    TrafficSessionSetup sessionSetup(SettingsStore& settings) const;
     MainWindowSetup windowSetup(SettingsStore& settings);
 
     // Gives the window its native side; the side lives as long as the window.

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QPalette>
 
+#include "app/session/traffic_session.h"
 #include "app/ui/main_window.h"
 #include "app/ui/theme_fonts.h"
 
@@ -19,7 +20,8 @@ Brightness initialBrightness(ThemeMode mode, bool systemDark) {
 
 }  // namespace
 
-TovrelApp::TovrelApp(SettingsStore& store, MainWindowSetup setup, QObject* parent)
+TovrelApp::TovrelApp(SettingsStore& store, TrafficSessionSetup sessionSetup,
+                     MainWindowSetup windowSetup, QObject* parent)
     : QObject(parent),
       m_store(store),
       m_theme(initialBrightness(store.settings().themeMode, systemIsDark())) {
@@ -27,7 +29,8 @@ TovrelApp::TovrelApp(SettingsStore& store, MainWindowSetup setup, QObject* paren
     QApplication::setApplicationDisplayName(QStringLiteral("Tovrel"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
-    m_window = std::make_unique<MainWindow>(std::move(setup));
+    m_session = std::make_unique<TrafficSession>(std::move(sessionSetup));
+    m_window = std::make_unique<MainWindow>(*m_session, std::move(windowSetup));
     m_theme.attach(*m_window);
     m_window->setTheme(m_theme.theme());
     connect(&m_theme, &ThemeHost::changed, this, [this] { m_window->setTheme(m_theme.theme()); });
@@ -40,6 +43,7 @@ TovrelApp::TovrelApp(SettingsStore& store, MainWindowSetup setup, QObject* paren
 TovrelApp::~TovrelApp() {
     m_store.removeListener(m_listener);
     m_window.reset();
+    m_session.reset();
 }
 
 void TovrelApp::show() {

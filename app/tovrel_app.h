@@ -10,19 +10,24 @@
 namespace tovrel {
 
 class MainWindow;
+class TrafficSession;
 struct MainWindowSetup;
+struct TrafficSessionSetup;
 
-// The application root: holds the settings store, owns the main window and its theme. The
-// theme follows the settings' theme mode and, in system mode, the system's light or dark
-// appearance as it changes; the theme host animates each change over 200 ms. `store` must
-// outlive the root.
+// The application root: holds the settings store, owns the traffic session, the main window
+// that observes it and the window's theme. The session is made before the window and released
+// after it. The theme follows the settings' theme mode and, in system mode, the system's light
+// or dark appearance as it changes; the theme host animates each change over 200 ms. `store`
+// must outlive the root.
 class TovrelApp : public QObject {
     Q_OBJECT
 
   public:
-    TovrelApp(SettingsStore& store, MainWindowSetup setup, QObject* parent = nullptr);
+    TovrelApp(SettingsStore& store, TrafficSessionSetup sessionSetup, MainWindowSetup windowSetup,
+              QObject* parent = nullptr);
     ~TovrelApp() override;
 
+    TrafficSession& session() const { return *m_session; }
     MainWindow& window() const { return *m_window; }
     const ThemeHost& theme() const { return m_theme; }
     void show();
@@ -40,6 +45,7 @@ class TovrelApp : public QObject {
     SettingsStore& m_store;
     SettingsStore::ListenerId m_listener = 0;
     ThemeHost m_theme;
+    std::unique_ptr<TrafficSession> m_session;
     std::unique_ptr<MainWindow> m_window;
 };
 

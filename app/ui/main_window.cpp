@@ -2,80 +2,59 @@
 
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QPainter>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <exception>
-#include <stdexcept>
 #include <vector>
 
-#include "app/history/history_changes.h"
 #include "app/history/history_csv.h"
-#include "app/history/history_store.h"
 #include "app/history/save_csv.h"
-#include "app/live/find_mmdb.h"
-#include "app/live/flow_source.h"
-#include "app/live/live_feed.h"
 #include "app/model/traffic_totals.h"
 #include "app/platform/app_window.h"
 #include "app/platform/url_opener.h"
-#include "app/settings/support_files.h"
+#include "app/session/window_log.h"
 #include "app/ui/banner_strip.h"
-#include "app/ui/exit_request_listener.h"
 #include "app/ui/history_strip.h"
 #include "app/ui/middle_area.h"
 #include "app/ui/search_field.h"
 #include "app/ui/selection_banner.h"
 #include "app/ui/state/destinations_text.h"
-#include "app/ui/state/start_notices.h"
 #include "app/ui/state/window_banners.h"
 #include "app/ui/state/window_layout.h"
 #include "app/ui/summary_pane.h"
 #include "app/ui/toolbar.h"
 #include "app/ui/tovrel_theme_data.h"
 #include "app/ui/values/tovrel_theme.h"
-#include "core/dimensions/home_country.h"
-
-// The window log: what the window shows and records, for tests and maintainers. Off unless
-// QT_LOGGING_RULES enables "tovrel.window.debug".
-Q_LOGGING_CATEGORY(lcWindow, "tovrel.window", QtWarningMsg)
 
 namespace tovrel {
 namespace {
 
-constexpr int kSaveEveryMs = 60'000;
 constexpr int kInitialiseFallbackMs = 250;
-
-TrafficList emptyList() { return std::make_shared<const std::vector<AppTraffic>>(); }
-
-// The operator table compiled into the application.
-std::string operatorsAsset() {
-    QFile file(QStringLiteral(":/assets/data/operators.json"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw std::runtime_error("The operator table assets/data/operators.json is missing.");
-    }
-    return file.readAll().toStdString();
-}
 
 }  // namespace
 
-MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
+MainWindow::MainWindow(TrafficSession& session, MainWindowSetup setup, QWidget* parent)
     : QWidget(parent),
+      m_session(session),
       m_setup(std::move(setup)),
-      m_homeCountry(systemHomeCountry()),
-      m_liveList(emptyList()),
-      m_onScreen(emptyList()),
+      m_onScreen(session.liveList()),
       m_theme(std::make_unique<TovrelTheme>(TovrelTheme::light())) {
     setWindowTitle(QStringLiteral("Tovrel"));
     // The window's own focus node: takes focus when it opens, skipped by Tab.
     setFocusPolicy(Qt::ClickFocus);
     buildLayout();
+    connect(&m_session, &TrafficSession::startingChanged, this, &MainWindow::rebuild);
+    connect(&m_session, &TrafficSession::noticeChanged, this, &MainWindow::rebuild);
+    connect(&m_session, &TrafficSession::trafficChanged, this, [this] {
+        refresh();
+        rebuild();
+    });
+    refresh();
     rebuild();
 }
 
@@ -151,7 +130,7 @@ void MainWindow::buildLayout() {
 
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     quit->setContext(Qt::WindowShortcut);
-    connect(quit, &QShortcut::activated, this, &MainWindow::requestExit);
+    connect(quit, &QShortcut::activated, this, [this] { m_session.requestExit(); });
 }
 
 void MainWindow::initialiseOnce() {
@@ -191,79 +170,16 @@ void MainWindow::initialise() {
     m_settingsListener = m_setup.settings->addListener(
         [this](const Settings& settings) { onSettingsChanged(settings); });
 
-    m_history.setRetention(days(m_setup.settings->settings().retention), now());
-
-    const SupportFiles files(*m_setup.paths);
-    m_store = HistoryStore::open(files.historyFile(), now());
-    if (m_store) m_store->loadInto(m_history, now());
-
-    refresh();
-    qCDebug(lcWindow) << "history loaded:" << m_onScreen->size() << "apps on screen";
-
-    m_saveTimer.setInterval(kSaveEveryMs);
-    connect(&m_saveTimer, &QTimer::timeout, this, &MainWindow::save);
-    m_saveTimer.start();
-
-    m_exitListener = new ExitRequestListener([this] { save(); }, this);
-
-    QTimer::singleShot(0, this, &MainWindow::start);
-    rebuild();
+    // The session refreshes the window once its history is loaded.
+    m_session.start();
 }
 
-void MainWindow::start() {
-    m_notice.reset();
-    m_starting = true;
-    rebuild();
-    try {
-        const auto database = findMmdb(SupportFiles(*m_setup.paths).mmdbCandidates());
-        if (!database) {
-            m_notice = std::string(kMissingDatabaseNotice);
-            m_starting = false;
-            rebuild();
-            return;
-        }
-        m_feed = LiveFeed::create(*database, operatorsAsset(), m_setup.makeFlowSource());
-        connect(m_feed.get(), &LiveFeed::started, this, &MainWindow::onFeedStarted,
-                Qt::SingleShotConnection);
-        m_feed->start();
-    } catch (...) {
-        m_feed.reset();
-        m_notice = startFailureText(std::current_exception());
-        m_starting = false;
-        rebuild();
-    }
-}
-
-void MainWindow::onFeedStarted() {
-    m_trafficSubscription = connect(m_feed.get(), &LiveFeed::traffic, this, &MainWindow::ingest);
-    m_failureSubscription =
-        connect(m_feed.get(), &LiveFeed::failed, this, [this](const QString& message) {
-            m_notice = streamFailureText(message.toStdString());
-            rebuild();
-        });
-    m_starting = false;
-    rebuild();
-}
-
-void MainWindow::ingest(const TrafficList& list) {
-    m_history.record(*list, now());
-    m_notice.reset();
-    m_liveList = list;
-    refresh(list);
-    m_homeCountry = systemHomeCountry();
-    if (lcWindow().isDebugEnabled()) {
-        for (const AppTraffic& record : *list) {
-            qCDebug(lcWindow).noquote() << "live:" << QString::fromStdString(record.app.id);
-        }
-    }
-    rebuild();
-}
-
-void MainWindow::refresh(const std::optional<TrafficList>& live) {
+void MainWindow::refresh() {
     const int64_t nowMs = now();
-    const TrafficList& liveList = live ? *live : m_liveList;
-    TrafficList list = m_view.range ? m_history.queryRange(*m_view.range, *liveList)
-                                    : m_history.query(m_view.period, nowMs, *liveList);
+    const TrafficHistory& history = m_session.history();
+    const TrafficList& liveList = m_session.liveList();
+    TrafficList list = m_view.range ? history.queryRange(*m_view.range, *liveList)
+                                    : history.query(m_view.period, nowMs, *liveList);
     m_refreshedShowLocal = m_setup.settings->settings().showLocal;
     if (!m_refreshedShowLocal) list = withoutLocal(list);
     m_onScreen = std::move(list);
@@ -271,25 +187,15 @@ void MainWindow::refresh(const std::optional<TrafficList>& live) {
 }
 
 void MainWindow::recomputeBars(int64_t nowMs) {
-    m_dailyBars = m_history.daily(barsApps(m_onScreen, m_view), m_history.retentionDays(), nowMs,
-                                  m_view.selectedOperator, m_view.listView);
-}
-
-void MainWindow::save() {
-    if (!m_store) return;
-    HistoryChanges changes = m_history.takeChanges();
-    if (!m_store->apply(changes)) m_history.keepUnsaved(changes);
+    const TrafficHistory& history = m_session.history();
+    m_dailyBars = history.daily(barsApps(m_onScreen, m_view), history.retentionDays(), nowMs,
+                                m_view.selectedOperator, m_view.listView);
 }
 
 void MainWindow::onSettingsChanged(const Settings& settings) {
-    const int retention = days(settings.retention);
-    if (retention != m_history.retentionDays()) {
-        m_history.setRetention(retention, now());
-        refresh();
-    } else if (settings.showLocal != m_refreshedShowLocal) {
-        // Without a running feed nothing else would refresh the list on screen.
-        refresh();
-    }
+    // A retention change reaches the window as the session's traffic change. Without a running
+    // feed nothing else would refresh the list on screen for a show-local change.
+    if (settings.showLocal != m_refreshedShowLocal) refresh();
     rebuild();
 }
 
@@ -302,21 +208,18 @@ void MainWindow::apply(AfterChange change) {
     rebuild();
 }
 
-void MainWindow::requestExit() {
-    if (m_exitListener) m_exitListener->requestExit();
-}
-
-std::string MainWindow::monitoringLine() const {
-    return tovrel::monitoringLine(m_notice, m_starting, m_setup.sourceName);
-}
-
 void MainWindow::rebuild() {
     m_view.sidebarLimit = Settings::sidebarLimitFor(width());
-    m_derivation = deriveWindow(m_onScreen, m_liveList, m_view);
+    m_derivation = deriveWindow(m_onScreen, m_session.liveList(), m_view);
 
     const TovrelTheme& theme = *m_theme;
     const double sidebar = sidebarWidth(m_view, m_setup.settings->settings().sidebarWidth);
-    m_toolbar->setInputs({m_view.filter, m_view.listView, m_view.listView, sidebar, m_fullScreen});
+    m_toolbar->setInputs({.filter = m_view.filter,
+                          .listView = m_view.listView,
+                          // the map controller's target view, once it exists
+                          .shownView = m_view.listView,
+                          .sidebarWidth = sidebar,
+                          .fullScreen = m_fullScreen});
     m_middle->sidebar()->setColours(qColor(theme.surface), Qt::RightEdge, qColor(theme.border));
     m_middle->centre()->setColours(qColor(theme.map.ocean));
     m_middle->summary()->setColours(qColor(theme.surface), Qt::LeftEdge, qColor(theme.border));
@@ -344,23 +247,10 @@ void MainWindow::rebuild() {
          .received = m_derivation.totalReceived,
          .leftWidth = sidebar});
     rebuildBanners();
-
-    if (lcWindow().isDebugEnabled()) {
-        if (m_notice != m_loggedNotice) {
-            m_loggedNotice = m_notice;
-            qCDebug(lcWindow).noquote()
-                << "notice:" << QString::fromStdString(m_notice.value_or("none"));
-        }
-        const std::string line = monitoringLine();
-        if (line != m_loggedMonitoring) {
-            m_loggedMonitoring = line;
-            qCDebug(lcWindow).noquote() << "monitoring:" << QString::fromStdString(line);
-        }
-    }
 }
 
 void MainWindow::rebuildBanners() {
-    std::vector<Banner> banners = windowBanners(m_view, m_notice, m_setup.runningVersion);
+    std::vector<Banner> banners = windowBanners(m_view, m_session.notice(), m_setup.runningVersion);
     if (banners == m_shownBanners && *m_theme == m_bannerTheme) return;
     m_shownBanners = banners;
     m_bannerTheme = *m_theme;
@@ -427,8 +317,8 @@ void MainWindow::exportPeriod() {
     if (!m_setup.fileSaver) return;
     try {
         const int64_t nowMs = now();
-        saveCsv(historyCsv(m_history.rows(m_view.period, nowMs)), "tovrel", *m_setup.fileSaver,
-                nowMs);
+        saveCsv(historyCsv(m_session.history().rows(m_view.period, nowMs)), "tovrel",
+                *m_setup.fileSaver, nowMs);
     } catch (const std::exception& error) {
         qWarning().noquote() << "export failed:" << error.what();
     }
@@ -438,7 +328,7 @@ void MainWindow::exportOne(const AppTraffic& record) {
     if (!m_setup.fileSaver) return;
     try {
         const int64_t nowMs = now();
-        std::vector<HistoryRow> rows = m_history.rows(m_view.period, nowMs);
+        std::vector<HistoryRow> rows = m_session.history().rows(m_view.period, nowMs);
         std::erase_if(rows, [&](const HistoryRow& row) { return row.appId != record.app.id; });
         saveCsv(historyCsv(rows), "tovrel", *m_setup.fileSaver, nowMs);
     } catch (const std::exception& error) {
@@ -503,7 +393,7 @@ void MainWindow::setTheme(const TovrelTheme& theme) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    requestExit();
+    m_session.requestExit();
     event->accept();
 }
 
@@ -536,14 +426,6 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 MainWindow::~MainWindow() {
-    m_saveTimer.stop();
-    save();
-    delete m_exitListener;
-    m_exitListener = nullptr;
-    if (m_store) m_store->close();
-    disconnect(m_trafficSubscription);
-    disconnect(m_failureSubscription);
-    if (m_feed) m_feed->stop();
     if (m_setup.appWindow) m_setup.appWindow->stopListening();
     if (m_settingsListener != 0) m_setup.settings->removeListener(m_settingsListener);
 }

@@ -20,18 +20,12 @@ using testing::list;
 using testing::TimeZone;
 using testing::WindowFixture;
 
-constexpr int kWaitMs = 5000;
 constexpr int64_t kDayMs = 86'400'000;
 
 class MainWindowPanesTest : public ::testing::Test, protected WindowFixture {
   protected:
     std::unique_ptr<MainWindow> open(int width = 1200, int height = 900) {
-        auto window = std::make_unique<MainWindow>(setup());
-        window->resize(width, height);
-        window->show();
-        const MainWindow* shown = window.get();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !shown->starting(); }, kWaitMs));
-        return window;
+        return openWindow(width, height);
     }
 
     // Clicks the middle of day `day` on the strip's bars, or drags from `day` to `to`.
@@ -60,10 +54,10 @@ TEST_F(MainWindowPanesTest, PickingDaysOnTheStripNarrowsTheListAndTheSummary) {
     // per second).
     const int64_t today = nowMs;
     nowMs = today - 3 * kDayMs;
-    window->ingest(list({app("Mail", {{"DE", "DE", "Hetzner", 25'600, 0}})}));
+    session->ingest(list({app("Mail", {{"DE", "DE", "Hetzner", 25'600, 0}})}));
     nowMs = today;
-    window->ingest(list({app("Safari", {{"US", "US", "Google", 51'200, 0}})}));
-    window->ingest(list({}));
+    session->ingest(list({app("Safari", {{"US", "US", "Google", 51'200, 0}})}));
+    session->ingest(list({}));
 
     HistoryStrip& strip = window->historyStrip();
     const std::size_t days = strip.inputs().days.size();
@@ -98,7 +92,7 @@ TEST_F(MainWindowPanesTest, PickingDaysOnTheStripNarrowsTheListAndTheSummary) {
 
 TEST_F(MainWindowPanesTest, SummaryFollowsTheSelectionAndKeepsItsUnitChoice) {
     auto window = open();
-    window->ingest(list({app("Mail", {{"DE", "DE", "Hetzner", 5120, 1024}}),
+    session->ingest(list({app("Mail", {{"DE", "DE", "Hetzner", 5120, 1024}}),
                          app("Safari", {{"US", "US", "Google", 5120, 0}})}));
     SummaryPane& summary = window->summaryPane();
     EXPECT_EQ(summary.content().legend[0].figure, "50.00%");
@@ -107,7 +101,7 @@ TEST_F(MainWindowPanesTest, SummaryFollowsTheSelectionAndKeepsItsUnitChoice) {
     EXPECT_TRUE(summary.showAmounts());
     EXPECT_EQ(summary.content().legend[0].figure, "1.0 KB ↑  205 B ↓");
 
-    window->onProcessAction(window->liveList()->front(), ProcessAction::showOnly);
+    window->onProcessAction(session->liveList()->front(), ProcessAction::showOnly);
     EXPECT_EQ(summary.content().whereHeading, "Where Mail's data went");
     EXPECT_EQ(summary.content().outRate, "1.0 KB/s");
     EXPECT_EQ(summary.content().legend[1].figure, "0 B ↑  0 B ↓");

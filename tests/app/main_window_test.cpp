@@ -14,12 +14,13 @@
 
 #include "app/history/history_store.h"
 #include "app/platform/app_window.h"
+#include "app/session/start_notices.h"
+#include "app/session/traffic_session.h"
 #include "app/ui/banner_strip.h"
 #include "app/ui/cross_button.h"
 #include "app/ui/middle_area.h"
 #include "app/ui/search_field.h"
 #include "app/ui/selection_banner.h"
-#include "app/ui/state/start_notices.h"
 #include "app/ui/toolbar.h"
 #include "tests/app/window_fixture.h"
 
@@ -28,22 +29,15 @@ namespace {
 
 using testing::WindowFixture;
 
-constexpr int kWaitMs = 5000;
-
 LiveFlow localFlow(int64_t sent, int64_t received) {
     return {"Mail", 42, "127.0.0.1", sent, received};
 }
 
 class MainWindowTest : public ::testing::Test, protected WindowFixture {
   protected:
-    std::unique_ptr<MainWindow> open(int width = 1200, int height = 800) {
-        auto window = std::make_unique<MainWindow>(setup());
-        window->resize(width, height);
-        window->show();
-        window->activateWindow();
-        const MainWindow* shown = window.get();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !shown->starting(); }, kWaitMs));
-        return window;
+    std::unique_ptr<MainWindow> open(int width = 1200, int height = 800,
+                                     std::optional<MainWindowSetup> windowSetup = {}) {
+        return openWindow(width, height, std::move(windowSetup));
     }
 
     std::vector<QString> bannerTexts(const MainWindow& window) const {
@@ -55,43 +49,39 @@ class MainWindowTest : public ::testing::Test, protected WindowFixture {
     }
 };
 
-TEST_F(MainWindowTest, WithoutDatabaseTheNoticeShowsAndNoFeedStarts) {
+TEST_F(MainWindowTest, WithoutDatabaseTheNoticeShowsInTheStatusLine) {
     auto window = open();
-    EXPECT_EQ(window->notice(), std::string(kMissingDatabaseNotice));
-    EXPECT_EQ(window->monitoringLine(), "not reading — see the message in the window");
-    EXPECT_EQ(source, nullptr);
     EXPECT_EQ(bannerTexts(*window),
               std::vector<QString>{QString::fromStdString(std::string(kMissingDatabaseNotice))});
 }
 
-TEST_F(MainWindowTest, DeliveredListsAreRecordedAndStreamErrorsLastUntilTheNextList) {
+TEST_F(MainWindowTest, DeliveredListsShowAndStreamErrorsLastUntilTheNextList) {
     writeDatabase();
     auto window = open();
     ASSERT_NE(source, nullptr);
-    EXPECT_FALSE(window->notice());
-    EXPECT_EQ(window->monitoringLine(), "this computer, through scripted flows");
+    EXPECT_TRUE(bannerTexts(*window).empty());
 
     emit source->flows({localFlow(5000, 7000)});
-    ASSERT_EQ(window->liveList()->size(), 1u);
-    EXPECT_EQ(window->liveList()->front().app.id, "Mail");
     // Local traffic is recorded but left off the screen unless the settings show it.
     EXPECT_TRUE(window->derivation().visible->empty());
     settings.update(settings.settings().copyWith({.showLocal = true}));
     ASSERT_EQ(window->derivation().visible->size(), 1u);
+    EXPECT_EQ(window->derivation().visible->front().app.id, "Mail");
 
     emit source->failed(QStringLiteral("sock_diag failed five times"));
-    EXPECT_EQ(window->notice(), "Bad state: sock_diag failed five times");
-    EXPECT_EQ(window->monitoringLine(), "not reading — see the message in the window");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bannerTexts(*window),
+              std::vector<QString>{QStringLiteral("Bad state: sock_diag failed five times")});
     emit source->flows({localFlow(1, 1)});
-    EXPECT_FALSE(window->notice());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bannerTexts(*window).empty());
 }
 
-TEST_F(MainWindowTest, EveryExitRequestSavesWhatWasRecorded) {
+TEST_F(MainWindowTest, ClosingTheWindowOrQuitSavesWhatWasRecorded) {
     const struct {
         const char* name;
         std::function<void(MainWindow&)> request;
     } requests[] = {
-        {"exit request", [](MainWindow& w) { w.requestExit(); }},
         {"window closed", [](MainWindow& w) { w.close(); }},
         {"Quit shortcut",
          [](MainWindow& w) { QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier); }},
@@ -105,6 +95,7 @@ TEST_F(MainWindowTest, EveryExitRequestSavesWhatWasRecorded) {
         auto window = open();
         emit source->flows({localFlow(5000, 7000)});
         path.request(*window);
+        ASSERT_NE(session, nullptr);
 
         auto store = HistoryStore::open(dir() / "history.sqlite", nowMs);
         ASSERT_TRUE(store);
@@ -172,16 +163,14 @@ TEST_F(MainWindowTest, UpdateCommandSaysPlainlyThatNoCheckRuns) {
     RecordingAppWindow native;
     MainWindowSetup s = setup();
     s.appWindow = &native;
-    MainWindow window(std::move(s));
-    window.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.starting(); }, kWaitMs));
+    auto window = open(1200, 800, std::move(s));
     ASSERT_TRUE(native.updateCheck);
 
     bool done = false;
     native.updateCheck([&] { done = true; });
     EXPECT_TRUE(done);
     QCoreApplication::processEvents();
-    const std::vector<QString> texts = bannerTexts(window);
+    const std::vector<QString> texts = bannerTexts(*window);
     EXPECT_NE(std::find(texts.begin(), texts.end(),
                         QStringLiteral("Checking for updates is not available in this build.")),
               texts.end());
@@ -192,7 +181,7 @@ TEST_F(MainWindowTest, SelectionBannerFloatsOverTheCentreWhileTheAppIsOnScreen) 
     settings.update(settings.settings().copyWith({.showLocal = true}));
     auto window = open(1200, 800);
     emit source->flows({localFlow(5000, 7000)});
-    window->onProcessAction(window->liveList()->front(), ProcessAction::showOnly);
+    window->onProcessAction(session->liveList()->front(), ProcessAction::showOnly);
 
     auto* banner = window->findChild<SelectionBanner*>();
     ASSERT_NE(banner, nullptr);
@@ -210,15 +199,6 @@ TEST_F(MainWindowTest, SelectionBannerFloatsOverTheCentreWhileTheAppIsOnScreen) 
     QTest::keyClicks(&window->findChild<Toolbar*>()->searchField().input(), QStringLiteral("yz"));
     EXPECT_FALSE(banner->isVisibleTo(window.get()));  // hidden by the search, kept in the state
     EXPECT_EQ(window->viewState().selectedApp, "Mail");
-}
-
-TEST_F(MainWindowTest, RetentionChangeReachesTheHistoryOnce) {
-    auto window = open();
-    EXPECT_EQ(window->history().retentionDays(), 30);
-    settings.update(settings.settings().copyWith({.themeMode = ThemeMode::dark}));
-    EXPECT_EQ(window->history().retentionDays(), 30);
-    settings.update(settings.settings().copyWith({.retention = Retention::days7}));
-    EXPECT_EQ(window->history().retentionDays(), 7);
 }
 
 TEST_F(MainWindowTest, FindShortcutSelectsTheSearchAndEscapeClearsIt) {

@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include "app/session/traffic_session.h"
 #include "app/ui/main_window.h"
 #include "tests/app/window_fixture.h"
 
@@ -30,7 +31,7 @@ TEST(TovrelApp, ThemeModeChoosesTheBrightness) {
 TEST(TovrelApp, ThemeSettingAnimatesToTheOtherLookWithoutTouchingTheWindowState) {
     testing::WindowFixture fixture;
     fixture.settings.update(fixture.settings.settings().copyWith({.themeMode = ThemeMode::light}));
-    TovrelApp app(fixture.settings, fixture.setup());
+    TovrelApp app(fixture.settings, fixture.sessionSetup(), fixture.setup());
     EXPECT_EQ(app.theme().theme(), TovrelTheme::light());
     EXPECT_EQ(app.window().windowTitle(), QStringLiteral("Tovrel"));
 
@@ -38,7 +39,7 @@ TEST(TovrelApp, ThemeSettingAnimatesToTheOtherLookWithoutTouchingTheWindowState)
     EXPECT_EQ(app.theme().brightness(), Brightness::dark);
     EXPECT_NE(app.theme().theme(), TovrelTheme::dark());  // under way, not jumped
     EXPECT_TRUE(QTest::qWaitFor([&] { return app.theme().theme() == TovrelTheme::dark(); }, 2000));
-    EXPECT_EQ(app.window().history().retentionDays(), 30);
+    EXPECT_EQ(app.session().history().retentionDays(), 30);
 }
 
 }  // namespace

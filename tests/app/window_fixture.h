@@ -1,19 +1,15 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
-#include <QTemporaryDir>
+#include <QTest>
 
-#include <filesystem>
 #include <memory>
-#include <string>
-#include <vector>
 
-#include "app/live/flow_source.h"
-#include "app/platform/paths.h"
-#include "app/settings/settings_store.h"
 #include "app/ui/main_window.h"
 #include "assets/assets.h"
-#include "core/mmdb/mmdb_writer.h"
+#include "tests/app/session/session_fixture.h"
 
 namespace tovrel::testing {
 
@@ -26,61 +22,32 @@ inline void ensureApp() {
     initAssets();
 }
 
-// A flow source that the test drives: it starts at once, then emits what the test gives it.
-class ScriptedSource : public FlowSource {
-  public:
-    void start() override { emit started(); }
-    void stop() override { stopped = true; }
-    QString description() const override { return QStringLiteral("scripted"); }
-    bool stopped = false;
+struct WidgetApplication {
+    WidgetApplication() { ensureApp(); }
 };
 
-class TestPaths : public Paths {
-  public:
-    explicit TestPaths(std::filesystem::path dir) : m_dir(std::move(dir)) {}
-    std::filesystem::path supportDir() const override { return m_dir; }
-    std::vector<std::filesystem::path> mmdbCandidates() const override {
-        return {m_dir / "ipinfo_lite.mmdb"};
-    }
-
-  private:
-    std::filesystem::path m_dir;
-};
-
-// A support folder in a temporary directory, with a settings store and a window setup whose
-// clock the test sets and whose flow source it drives.
-struct WindowFixture {
-    WindowFixture() { ensureApp(); }
-
-    void writeDatabase() const {
-        MmdbWriter writer(
-            {.ipVersion = 6, .recordSize = 28, .databaseType = "ipinfo_lite", .aliasIpv4 = true});
-        writer.insert("192.0.2.0/24", MmdbMap{{"country_code", std::string("DE")}});
-        writer.writeFile((dir() / "ipinfo_lite.mmdb").string());
-    }
-
-    std::filesystem::path dir() const { return temporary.path().toStdString(); }
-
+// The session fixture with a widget application and a window setup without a native side.
+struct WindowFixture : WidgetApplication, SessionFixture {
     MainWindowSetup setup() {
         MainWindowSetup s;
         s.settings = &settings;
-        s.paths = &paths;
-        s.makeFlowSource = [this] {
-            auto made = std::make_unique<ScriptedSource>();
-            source = made.get();
-            return made;
-        };
-        s.sourceName = "scripted flows";
         s.runningVersion = "0.1.0";
-        s.wallClockMs = [this] { return nowMs; };
         return s;
     }
 
-    QTemporaryDir temporary;
-    TestPaths paths{dir()};
-    SettingsStore settings{dir() / "settings.json", Settings{}};
-    ScriptedSource* source = nullptr;
-    int64_t nowMs = 1'750'000'000'000;
+    // A window over a fresh session, shown and started; the session lives until the next.
+    std::unique_ptr<MainWindow> openWindow(int width, int height,
+                                           std::optional<MainWindowSetup> windowSetup = {}) {
+        session = std::make_unique<TrafficSession>(sessionSetup());
+        auto window = std::make_unique<MainWindow>(*session, windowSetup.value_or(setup()));
+        window->resize(width, height);
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !session->starting(); }, 5000));
+        return window;
+    }
+
+    std::unique_ptr<TrafficSession> session;
 };
 
 }  // namespace tovrel::testing

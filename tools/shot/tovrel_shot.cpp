@@ -18,6 +18,7 @@
 #include "app/live/find_mmdb.h"
 #include "app/platform/paths.h"
 #include "app/platform_setup.h"
+#include "app/session/traffic_session.h"
 #include "app/settings/support_files.h"
 #include "app/tovrel_app.h"
 #include "app/ui/main_window.h"
@@ -145,18 +146,18 @@ int main(int argc, char** argv) {
     tovrel::SettingsStore settings(tovrel::SupportFiles(paths).settingsFile(),
                                    tovrel::Settings{}.copyWith({.themeMode = options->theme}));
 
-    tovrel::MainWindowSetup setup = platform.windowSetup(settings);
-    setup.paths = &paths;
+    tovrel::TrafficSessionSetup session = platform.sessionSetup(settings);
+    session.paths = &paths;
     auto remaining = std::make_shared<size_t>(snapshots.size());
-    setup.makeFlowSource = [snapshots, remaining] {
+    session.makeFlowSource = [snapshots, remaining] {
         return std::make_unique<tovrel::ReplaySource>(snapshots, remaining);
     };
 
-    tovrel::TovrelApp app(settings, std::move(setup));
+    tovrel::TovrelApp app(settings, std::move(session), platform.windowSetup(settings));
     tovrel::MainWindow& window = app.window();
     window.resize(options->width, options->height);
     window.show();
-    runUntil([&] { return !window.starting() && *remaining == 0; }, 20000);
+    runUntil([&] { return !app.session().starting() && *remaining == 0; }, 20000);
     // Let the last rebuild and any animation settle.
     runUntil([] { return false; }, 400);
 

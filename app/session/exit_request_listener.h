@@ -9,12 +9,14 @@ class QSocketNotifier;
 namespace tovrel {
 
 // Receives the application's exit request: closing the window, Quit, and SIGTERM or SIGINT
-// from the session all arrive here. The handler runs once, on the UI thread, before the event
-// loop is asked to quit; later requests while exiting are ignored.
+// from the desktop session all arrive here. The handler runs once, on the UI thread, before the
+// event loop is asked to quit; later requests are ignored until the process has ended.
 //
 // Signals reach the event loop through a self-pipe, so nothing but a write(2) runs in the
-// signal handler. One listener at a time owns the signal handlers; destroying it restores the
-// default actions.
+// signal handler. One listener at a time owns the signal handlers. Destroying a listener that
+// was never asked to exit restores the default actions; one that was asked leaves SIGTERM and
+// SIGINT ignored, so that a second request cannot end the process during the shutdown that
+// follows (the history's final checkpoint).
 class ExitRequestListener : public QObject {
     Q_OBJECT
 

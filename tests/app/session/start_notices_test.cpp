@@ -1,4 +1,4 @@
-#include "app/ui/state/start_notices.h"
+#include "app/session/start_notices.h"
 
 #include <gtest/gtest.h>
 

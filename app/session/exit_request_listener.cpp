@@ -1,4 +1,4 @@
-#include "app/ui/exit_request_listener.h"
+#include "app/session/exit_request_listener.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -57,7 +57,7 @@ ExitRequestListener::ExitRequestListener(std::function<void()> onExitRequested, 
 
 ExitRequestListener::~ExitRequestListener() {
     if (!m_notifier) return;
-    setSignalAction(SIG_DFL);
+    setSignalAction(m_exiting ? SIG_IGN : SIG_DFL);
     delete m_notifier;
     for (int& fd : g_signalPipe) {
         ::close(fd);
@@ -66,10 +66,9 @@ ExitRequestListener::~ExitRequestListener() {
 }
 
 void ExitRequestListener::requestExit() {
-    if (!m_exiting) {
-        m_exiting = true;
-        if (m_onExitRequested) m_onExitRequested();
-    }
+    if (m_exiting) return;
+    m_exiting = true;
+    if (m_onExitRequested) m_onExitRequested();
     QCoreApplication::quit();
 }
 
