@@ -4,10 +4,9 @@
 
 namespace tovrel {
 
-std::string endQuestion(const PendingEnd& pending, const SystemWords& words) {
-    const std::string& name = pending.traffic.app.name;
-    const bool kill = pending.action == ProcessAction::kill;
-    const auto& adminEnds = pending.plan.adminEnds;
+std::string endQuestion(const std::string& name, std::size_t pidCount, const EndPlan& plan,
+                        bool kill, const SystemWords& words) {
+    const auto& adminEnds = plan.adminEnds;
     if (!adminEnds.empty()) {
         std::string text = kill ? "Kill " + name + "?" : "Ask " + name + " to quit?";
         text +=
@@ -18,9 +17,8 @@ std::string endQuestion(const PendingEnd& pending, const SystemWords& words) {
         }
         return text + ".";
     }
-    const std::size_t count = pending.traffic.app.pids.size();
     const std::string processes =
-        count == 1 ? std::string("process") : std::to_string(count) + " processes";
+        pidCount == 1 ? std::string("process") : std::to_string(pidCount) + " processes";
     if (kill) {
         return "Kill " + name + "? That ends " + processes +
                " at once and loses anything it has not saved.";

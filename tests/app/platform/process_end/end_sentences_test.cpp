@@ -7,13 +7,11 @@ namespace {
 
 const SystemWords kMacos{"macOS", "the Mac"};
 
-PendingEnd pending(ProcessAction action, std::set<int64_t> pids, EndPlan plan) {
-    PendingEnd question;
-    question.traffic.app = TrafficApp{"Slack", "Slack", std::move(pids)};
-    question.action = action;
-    question.plan = std::move(plan);
-    return question;
-}
+struct Question {
+    bool kill = false;
+    std::size_t pids = 1;
+    EndPlan plan;
+};
 
 TEST(EndSentences, QuestionSaysWhatWillHappen) {
     const EndPlan direct{{}, {}, {10}};
@@ -21,24 +19,25 @@ TEST(EndSentences, QuestionSaysWhatWillHappen) {
     const EndPlan job{
         {{10, "/usr/local/bin/slack", std::nullopt}, {11, "/opt/s", "org.s"}}, {}, {}};
     const struct {
-        PendingEnd question;
+        Question question;
         std::string text;
     } cases[] = {
-        {pending(ProcessAction::quit, {10}, direct),
+        {Question{false, 1, direct},
          "Ask Slack to quit? That asks process to close, and it may refuse if it has unsaved "
          "work."},
-        {pending(ProcessAction::kill, {10, 11, 12}, direct),
+        {Question{true, 3, direct},
          "Kill Slack? That ends 3 processes at once and loses anything it has not saved."},
-        {pending(ProcessAction::quit, {10}, root),
+        {Question{false, 1, root},
          "Ask Slack to quit? It runs as root, so macOS will ask for an administrator's "
          "password."},
-        {pending(ProcessAction::kill, {10, 11}, job),
+        {Question{true, 2, job},
          "Kill Slack? It runs as root, so macOS will ask for an administrator's password, and "
          "it stays off until the Mac restarts."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(endQuestion(c.question, kMacos), c.text);
+        EXPECT_EQ(endQuestion("Slack", c.question.pids, c.question.plan, c.question.kill, kMacos),
+                  c.text);
     }
 }
 
