@@ -93,7 +93,7 @@ TEST_F(MainWindowPanesTest, PickingDaysOnTheStripNarrowsTheListAndTheSummary) {
 TEST_F(MainWindowPanesTest, SummaryFollowsTheSelectionAndKeepsItsUnitChoice) {
     auto window = open();
     session->ingest(list({app("Mail", {{"DE", "DE", "Hetzner", 5120, 1024}}),
-                         app("Safari", {{"US", "US", "Google", 5120, 0}})}));
+                          app("Safari", {{"US", "US", "Google", 5120, 0}})}));
     SummaryPane& summary = window->summaryPane();
     EXPECT_EQ(summary.content().legend[0].figure, "50.00%");
 
