@@ -1,0 +1,125 @@
+#include "app/filter/filter_texts.h"
+
+#include <gtest/gtest.h>
+
+namespace tovrel {
+namespace {
+
+const std::string kTitle = "Blocking needs Tovrel's filter";
+
+TEST(FilterState, ChannelStringsAndNudges) {
+    const struct {
+        const char* text;
+        FilterState state;
+        FilterNudge nudge;
+    } cases[] = {
+        {"notInApplications", FilterState::notInApplications, FilterNudge::nothing},
+        {"notInstalled", FilterState::notInstalled, FilterNudge::install},
+        {"installing", FilterState::installing, FilterNudge::nothing},
+        {"awaitingApproval", FilterState::awaitingApproval, FilterNudge::install},
+        {"needsReboot", FilterState::needsReboot, FilterNudge::nothing},
+        {"disabled", FilterState::disabled, FilterNudge::enable},
+        {"filtering", FilterState::filtering, FilterNudge::nothing},
+        {"error", FilterState::error, FilterNudge::install},
+        {"Filtering", FilterState::unknown, FilterNudge::nothing},
+        {"", FilterState::unknown, FilterNudge::nothing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(filterStateFromChannel(c.text), c.state);
+        EXPECT_EQ(nudgeFor(c.state), c.nudge);
+        if (c.state != FilterState::unknown) {
+            EXPECT_EQ(channelString(c.state), c.text);
+        }
+    }
+}
+
+TEST(FilterTexts, AlertsForEveryState) {
+    const FilterWords words = macosFilterWords();
+    const struct {
+        FilterStatus status;
+        std::optional<FilterAlert> alert;
+    } cases[] = {
+        {{FilterState::awaitingApproval, "", false},
+         FilterAlert{kTitle,
+                     "macOS is waiting for you to approve it. In System Settings → General → "
+                     "Login Items & Extensions → Network Extensions, turn on Tovrel, then block "
+                     "again.",
+                     true}},
+        {{FilterState::notInApplications, "", false},
+         FilterAlert{kTitle,
+                     "macOS only installs it for a copy in your Applications folder. Move Tovrel "
+                     "there, open it from there, then block again.",
+                     false}},
+        {{FilterState::needsReboot, "", false},
+         FilterAlert{kTitle,
+                     "It is installed and starts after you restart this computer. Block again "
+                     "after the restart.",
+                     false}},
+        {{FilterState::error, "  the extension crashed ", false},
+         FilterAlert{kTitle, "macOS reported: the extension crashed.", false}},
+        {{FilterState::error, "denied!", false},
+         FilterAlert{kTitle, "macOS reported: denied!", false}},
+        {{FilterState::error, " \t", false},
+         FilterAlert{kTitle, "macOS reported an error while setting it up.", false}},
+        {{FilterState::unknown, "", false}, std::nullopt},
+        {{FilterState::notInstalled, "", false}, std::nullopt},
+        {{FilterState::installing, "", false}, std::nullopt},
+        {{FilterState::disabled, "", false}, std::nullopt},
+        {{FilterState::filtering, "", false}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(channelString(c.status.state)) + " " + c.status.detail);
+        EXPECT_EQ(filterAlert(c.status, words), c.alert);
+    }
+}
+
+TEST(FilterTexts, SentencesAndStoppedDetails) {
+    const FilterWords words = macosFilterWords();
+    const struct {
+        FilterStatus status;
+        std::string sentence;
+    } cases[] = {
+        {{FilterState::unknown, "", false}, "Checking the filter."},
+        {{FilterState::notInApplications, "", false},
+         "Move Tovrel to your Applications folder to block anything. macOS will not install a "
+         "filter from anywhere else."},
+        {{FilterState::notInstalled, "", false},
+         "Blocking needs Tovrel's filter, which is not installed yet."},
+        {{FilterState::installing, "", false},
+         "Installing the filter. Approve Tovrel in System Settings, under Login Items & "
+         "Extensions."},
+        {{FilterState::awaitingApproval, "", false},
+         "Waiting for you in System Settings, under Login Items & Extensions."},
+        {{FilterState::needsReboot, "", false},
+         "The filter is installed and starts after you restart this computer."},
+        {{FilterState::disabled, "", false},
+         "The filter is installed but switched off, so nothing is blocked."},
+        {{FilterState::filtering, "", false}, "The filter is on. Blocked apps are blocked."},
+        {{FilterState::error, "no permission", false}, "The filter reported: no permission."},
+        {{FilterState::error, "why?", false}, "The filter reported: why?"},
+        {{FilterState::error, "", false}, "The filter reported an error."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sentence);
+        EXPECT_EQ(filterSentence(c.status, words), c.sentence);
+    }
+    EXPECT_EQ(stopped(" done. "), "done.");
+    EXPECT_EQ(stopped(""), "");
+    // Linux names itself where macOS would.
+    EXPECT_EQ(filterAlert({FilterState::error, "x", false}, linuxFilterWords())->message,
+              "Linux reported: x.");
+}
+
+TEST(FilterTexts, AppsShowBlockedOnlyWhileFiltering) {
+    const std::set<std::string> blocked{"Arc", "Zoom"};
+    for (int i = 0; i <= static_cast<int>(FilterState::error); ++i) {
+        const auto state = static_cast<FilterState>(i);
+        SCOPED_TRACE(std::string(channelString(state)));
+        EXPECT_EQ(blockedOnScreen(blocked, state),
+                  state == FilterState::filtering ? blocked : std::set<std::string>{});
+    }
+}
+
+}  // namespace
+}  // namespace tovrel
