@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/platform/channel/channel_app_window.h"
+#include "app/platform/channel/channel_file_saver.h"
 #include "app/platform/linux/linux_paths.h"
 #include "app/platform/linux/linux_url_opener.h"
-#include "app/platform/macos/macos_app_window.h"
-#include "app/platform/macos/macos_file_saver.h"
 #include "app/platform/platform.h"
 
 namespace tovrel {
@@ -12,7 +12,7 @@ class MethodChannel;
 
 // The Linux platform: the XDG support paths and `xdg-open`. The window's native side is Qt code
 // on every system and speaks the same "tovrel/window" contract, so the window and the save panel
-// are the channel clients that macOS uses. The application's end of the channel must outlive
+// are the channel clients that macOS uses too. The application's end of the channel must outlive
 // the platform.
 class LinuxPlatform : public Platform {
   public:
@@ -25,9 +25,9 @@ class LinuxPlatform : public Platform {
 
   private:
     LinuxPaths m_paths;
-    MacosAppWindow m_appWindow;
+    ChannelAppWindow m_appWindow;
     LinuxUrlOpener m_urlOpener;
-    MacosFileSaver m_fileSaver;
+    ChannelFileSaver m_fileSaver;
 };
 
 }  // namespace tovrel

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/platform/macos/macos_app_window.h"
-#include "app/platform/macos/macos_file_saver.h"
+#include "app/platform/channel/channel_app_window.h"
+#include "app/platform/channel/channel_file_saver.h"
 #include "app/platform/macos/macos_paths.h"
 #include "app/platform/macos/macos_url_opener.h"
 #include "app/platform/platform.h"
@@ -9,6 +9,11 @@
 namespace tovrel {
 
 class MethodChannel;
+
+// The window and the save panel speak "tovrel/window" on every system; on macOS the design
+// knows them by these names.
+using MacosAppWindow = ChannelAppWindow;
+using MacosFileSaver = ChannelFileSaver;
 
 // The macOS platform: its support paths, and the window and save panel over the application's
 // end of "tovrel/window", which must outlive it.

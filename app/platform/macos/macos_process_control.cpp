@@ -8,11 +8,11 @@
 #include <limits>
 #include <utility>
 
-#include "app/platform/macos/tool_run.h"
 #include "app/platform/process_end/admin_outcome.h"
 #include "app/platform/process_end/admin_script.h"
 #include "app/platform/process_end/end_planner.h"
 #include "app/platform/process_end/launchd_jobs.h"
+#include "app/platform/system_tools/tool_run.h"
 
 namespace tovrel {
 namespace {

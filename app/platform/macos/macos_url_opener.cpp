@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/platform/macos/url_tool.h"
+#include "app/platform/system_tools/url_tool.h"
 
 namespace tovrel {
 

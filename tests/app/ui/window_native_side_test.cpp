@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
+#include "app/platform/channel/channel_app_window.h"
+#include "app/platform/channel/channel_file_saver.h"
 #include "app/platform/channel/method_channel.h"
-#include "app/platform/macos/macos_app_window.h"
-#include "app/platform/macos/macos_file_saver.h"
 #include "widget_test_app.h"
 
 namespace tovrel {
@@ -105,7 +105,7 @@ TEST_F(WindowNativeSideTest, CheckForUpdatesWaitsForItsAnswer) {
 
 // Both halves together: the application's window client against this native side.
 TEST_F(WindowNativeSideTest, SpeaksTheSameContractAsTheApplicationsClient) {
-    MacosAppWindow client(app);
+    ChannelAppWindow client(app);
     std::vector<bool> flags;
     client.listen({}, [&](bool fullScreen) { flags.push_back(fullScreen); });
     window.showFullScreen();
@@ -121,7 +121,7 @@ TEST_F(WindowNativeSideTest, SpeaksTheSameContractAsTheApplicationsClient) {
         [](QWidget&, const QString& name, std::function<void(std::optional<QString>)> done) {
             done(QStringLiteral("/tmp/") + name);
         });
-    EXPECT_EQ(MacosFileSaver(app).askWhereToSave("tovrel-x.csv"), "/tmp/tovrel-x.csv");
+    EXPECT_EQ(ChannelFileSaver(app).askWhereToSave("tovrel-x.csv"), "/tmp/tovrel-x.csv");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/platform/macos/tool_run.h"
+#include "app/platform/system_tools/tool_run.h"
 
 #include <QProcess>
 

@@ -1,4 +1,4 @@
-#include "app/platform/macos/url_tool.h"
+#include "app/platform/system_tools/url_tool.h"
 
 #include <QProcess>
 #include <QStringList>

@@ -11,9 +11,9 @@ class MethodChannel;
 
 // The save panel over the channel "tovrel/window": the call "savePanel" with {"name": suggested
 // name}. `channel` is the application's end and must outlive this object.
-class MacosFileSaver : public FileSaver {
+class ChannelFileSaver : public FileSaver {
   public:
-    explicit MacosFileSaver(MethodChannel& channel);
+    explicit ChannelFileSaver(MethodChannel& channel);
 
     // Waits for the answer in a local event loop, as a modal panel does, so timers and other
     // events keep running meanwhile. Throws std::runtime_error with the failure's text form when

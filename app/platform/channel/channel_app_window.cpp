@@ -1,4 +1,4 @@
-#include "app/platform/macos/macos_app_window.h"
+#include "app/platform/channel/channel_app_window.h"
 
 #include <QString>
 #include <QVariant>
@@ -16,9 +16,9 @@ const QString kIsFullScreen = QStringLiteral("isFullScreen");
 
 }  // namespace
 
-MacosAppWindow::MacosAppWindow(MethodChannel& channel) : m_channel(channel) {}
+ChannelAppWindow::ChannelAppWindow(MethodChannel& channel) : m_channel(channel) {}
 
-void MacosAppWindow::listen(UpdateCheck onCheckForUpdates, FullScreenChanged onFullScreen) {
+void ChannelAppWindow::listen(UpdateCheck onCheckForUpdates, FullScreenChanged onFullScreen) {
     m_channel.setMethodCallHandler(
         [onCheckForUpdates = std::move(onCheckForUpdates), onFullScreen = std::move(onFullScreen)](
             const QString& method, const QVariant& argument, MethodReply reply) {
@@ -39,9 +39,9 @@ void MacosAppWindow::listen(UpdateCheck onCheckForUpdates, FullScreenChanged onF
         });
 }
 
-void MacosAppWindow::stopListening() { m_channel.setMethodCallHandler({}); }
+void ChannelAppWindow::stopListening() { m_channel.setMethodCallHandler({}); }
 
-void MacosAppWindow::isFullScreen(FullScreenAnswer onAnswer, Failure onError) {
+void ChannelAppWindow::isFullScreen(FullScreenAnswer onAnswer, Failure onError) {
     m_channel.invokeMethod(
         kIsFullScreen, {}, &m_channel,
         [onAnswer = std::move(onAnswer), onError = std::move(onError),
@@ -61,8 +61,8 @@ void MacosAppWindow::isFullScreen(FullScreenAnswer onAnswer, Failure onError) {
         });
 }
 
-void MacosAppWindow::drag() { m_channel.invokeMethod(QStringLiteral("drag")); }
+void ChannelAppWindow::drag() { m_channel.invokeMethod(QStringLiteral("drag")); }
 
-void MacosAppWindow::doubleClick() { m_channel.invokeMethod(QStringLiteral("doubleClick")); }
+void ChannelAppWindow::doubleClick() { m_channel.invokeMethod(QStringLiteral("doubleClick")); }
 
 }  // namespace tovrel

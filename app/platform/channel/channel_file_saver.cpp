@@ -1,4 +1,4 @@
-#include "app/platform/macos/macos_file_saver.h"
+#include "app/platform/channel/channel_file_saver.h"
 
 #include <QEventLoop>
 #include <QObject>
@@ -11,9 +11,9 @@
 
 namespace tovrel {
 
-MacosFileSaver::MacosFileSaver(MethodChannel& channel) : m_channel(channel) {}
+ChannelFileSaver::ChannelFileSaver(MethodChannel& channel) : m_channel(channel) {}
 
-std::optional<std::string> MacosFileSaver::askWhereToSave(const std::string& suggestedName) {
+std::optional<std::string> ChannelFileSaver::askWhereToSave(const std::string& suggestedName) {
     const QString method = QStringLiteral("savePanel");
     std::optional<MethodResult> answer;
     QEventLoop loop;

@@ -1,4 +1,4 @@
-#include "app/platform/macos/macos_app_window.h"
+#include "app/platform/channel/channel_app_window.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/platform/channel/channel_file_saver.h"
 #include "app/platform/channel/method_channel.h"
-#include "app/platform/macos/macos_file_saver.h"
 #include "tests/support/core_application.h"
 
 namespace tovrel {
@@ -43,7 +43,7 @@ class WindowChannelTest : public ::testing::Test {
 
     MethodChannel app{QStringLiteral("tovrel/window")};
     MethodChannel native{QStringLiteral("tovrel/window")};
-    MacosAppWindow window{app};
+    ChannelAppWindow window{app};
 };
 
 TEST_F(WindowChannelTest, FullScreenIsSetOnlyByTheBooleanTrue) {
@@ -164,7 +164,7 @@ TEST_F(WindowChannelTest, DragAndDoubleClickNeitherWaitNorFail) {
 }
 
 TEST_F(WindowChannelTest, SavePanelAsksWithTheSuggestedNameAndPassesTheAnswer) {
-    MacosFileSaver saver(app);
+    ChannelFileSaver saver(app);
     QVariant asked;
     std::function<void(MethodReply)> answer;
     scriptNative([&](const QString& method, const QVariant& argument, MethodReply reply) {

@@ -8,9 +8,9 @@ class MethodChannel;
 
 // The window's native calls over the channel "tovrel/window". `channel` is the application's end
 // and must outlive this object; answers for a destroyed channel are dropped.
-class MacosAppWindow : public AppWindow {
+class ChannelAppWindow : public AppWindow {
   public:
-    explicit MacosAppWindow(MethodChannel& channel);
+    explicit ChannelAppWindow(MethodChannel& channel);
 
     // "fullScreen" sets the flag to whether its argument is the boolean true; "checkForUpdates"
     // runs the check and is answered when it has finished; any other method is answered with
