@@ -36,6 +36,11 @@ AfterChange WindowViewState::operatorRowTapped(std::string appId, std::string op
     return AfterChange::bars;
 }
 
+AfterChange WindowViewState::orderChosen(ListOrder chosen) {
+    order = chosen;
+    return AfterChange::rebuild;
+}
+
 AfterChange WindowViewState::periodChosen(Period chosen) {
     period = chosen;
     range.reset();

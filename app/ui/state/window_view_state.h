@@ -7,6 +7,7 @@
 #include "app/history/period.h"
 #include "app/model/map_view.h"
 #include "app/model/traffic_filter.h"
+#include "app/ui/state/list_order.h"
 
 namespace tovrel {
 
@@ -30,6 +31,7 @@ struct WindowViewState {
     std::optional<HistoryRange> range;
     std::string search;
     TrafficFilter filter;
+    ListOrder order;  // of the app list
     std::optional<std::string> selectedApp;
     std::optional<std::string> selectedOperator;  // counts only together with selectedApp
     std::optional<std::string> hovered;           // the map key under the pointer
@@ -46,6 +48,7 @@ struct WindowViewState {
     AfterChange searchCleared();
     AfterChange filterChosen(TrafficFilter chosen);
     AfterChange filterCleared();
+    AfterChange orderChosen(ListOrder chosen);
     // The app list passes none when the tapped row was already selected.
     AfterChange appRowTapped(std::optional<std::string> appId);
     AfterChange operatorRowTapped(std::string appId, std::string operatorName);

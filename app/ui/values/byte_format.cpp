@@ -9,7 +9,16 @@ namespace tovrel {
 namespace {
 
 // to_chars, unlike printf, ignores the C locale, which Qt sets from the user's at start-up.
+// It rounds an exact half to even ("1.2" for 1.25); figures take the larger of two equally
+// near values instead ("1.3"), as a fixed-point format does.
 std::string fixed(double value, int decimals) {
+    double scale = 1.0;
+    for (int i = 0; i < decimals; ++i) scale *= 10.0;
+    const double scaled = value * scale;
+    // A half-way value is representable, so it is a tie only when the product was exact.
+    if (std::fma(value, scale, -scaled) == 0.0 && scaled - std::floor(scaled) == 0.5) {
+        value = (std::floor(scaled) + 1.0) / scale;
+    }
     std::array<char, 400> buffer{};  // room for the largest double in fixed notation
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                       std::chars_format::fixed, decimals);
