@@ -49,8 +49,8 @@ TEST(LatestDot, LitDotsFlashTowardsWhiteAndSettleStaleOnesAreDarkened) {
     EXPECT_EQ(stale.fill, lerpArgb(0xFFEB445B, 0xFF000000, 0.62));
     EXPECT_FALSE(stale.glow);
 
-    // Half way through, the curve has covered about 68 % (t = 0.625 on the Bézier).
-    EXPECT_NEAR(cssEaseOut(0.5), 0.6836, 0.001);
+    // Half way through its time the curve has covered about 68 % of its way.
+    EXPECT_NEAR(cssEaseOut(0.5), 0.6846, 0.001);
     EXPECT_EQ(cssEaseOut(0), 0);
     EXPECT_EQ(cssEaseOut(1), 1);
 }
