@@ -1,0 +1,64 @@
+#include "app/ui/row_figures.h"
+
+#include <QPainter>
+#include <QRadialGradient>
+
+#include "app/ui/values/byte_format.h"
+#include "app/ui/state/latest_dot_look.h"
+#include "app/ui/theme_fonts.h"
+#include "app/ui/tovrel_theme_data.h"
+
+namespace tovrel {
+namespace {
+
+constexpr double kFigureRightInset = 7;
+constexpr double kDotTop = 2;
+
+}  // namespace
+
+void paintLatestDot(QPainter& p, const QPointF& centre, LatestPlace place, bool lit,
+                    double value) {
+    const LatestDotLook look = latestDotLook(place, lit, value);
+    const double radius = kLatestDotDiameter / 2;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    if (look.glow) {
+        // A box shadow: the colour out to the spread, fading over the blur radius.
+        const double inner = radius + look.glowSpread;
+        const double outer = inner + look.glowBlur;
+        QRadialGradient glow(centre, outer);
+        const QColor colour = qColor(look.glowColour);
+        QColor clear = colour;
+        clear.setAlpha(0);
+        glow.setColorAt(0, colour);
+        glow.setColorAt(inner / outer, colour);
+        glow.setColorAt(1, clear);
+        p.setBrush(glow);
+        p.drawEllipse(centre, outer, outer);
+    }
+    p.setBrush(qColor(look.fill));
+    p.drawEllipse(centre, radius, radius);
+    p.restore();
+}
+
+void paintRowFigure(QPainter& p, const QRectF& box, const RowFigure& figure,
+                    const TovrelTheme& theme) {
+    p.save();
+    p.setFont(themeFont(11));
+    p.setPen(qColor(figure.bytes == 0 ? theme.textFaint : theme.text));
+    p.save();
+    p.setClipRect(box);
+    p.drawText(box.adjusted(0, 0, -kFigureRightInset, 0),
+               Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+               QString::fromStdString(compactBytes(figure.bytes)));
+    p.restore();
+    if (figure.place) {
+        const double radius = kLatestDotDiameter / 2;
+        paintLatestDot(p, QPointF(box.right() - radius, box.top() + kDotTop + radius),
+                       *figure.place, figure.fresh, figure.dotValue);
+    }
+    p.restore();
+}
+
+}  // namespace tovrel
