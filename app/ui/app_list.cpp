@@ -47,13 +47,12 @@ AppList::AppList(AppListCallbacks callbacks, std::function<int64_t()> clockMs, Q
     AppRowsCallbacks rows;
     rows.onAppTap = [this](const AppTraffic& record) {
         if (!m_callbacks.onAppSelected) return;
-        const bool selected =
-            m_inputs.selectedApp == record.app.id && !m_inputs.selectedOperator;
+        const bool selected = m_inputs.selectedApp == record.app.id && !m_inputs.selectedOperator;
         m_callbacks.onAppSelected(selected ? std::nullopt : std::optional(record.app.id));
     };
     rows.onOperatorTap = [this](const AppTraffic& record, const std::string& operatorName) {
-        const bool selected = m_inputs.selectedApp == record.app.id &&
-                              m_inputs.selectedOperator == operatorName;
+        const bool selected =
+            m_inputs.selectedApp == record.app.id && m_inputs.selectedOperator == operatorName;
         if (selected) {
             if (m_callbacks.onAppSelected) m_callbacks.onAppSelected(std::nullopt);
         } else if (m_callbacks.onOperatorSelected) {
@@ -91,8 +90,8 @@ void AppList::rebuild() {
                              m_clockMs(), m_hovering);
     const ColumnFit fit = columnFit(width(), m_inputs.numbersAllowed, m_inputs.barsAllowed);
 
-    m_periodBar->setInputs({m_inputs.period, m_shown.size(), m_inputs.total, m_inputs.search,
-                            m_inputs.filterActive});
+    m_periodBar->setInputs(
+        {m_inputs.period, m_shown.size(), m_inputs.total, m_inputs.search, m_inputs.filterActive});
     m_header->setInputs({m_inputs.order, m_shown.size(), fit});
 
     AppRowsInputs rows;
@@ -110,7 +109,8 @@ void AppList::rebuild() {
 
     const bool empty = m_shown.empty();
     if (empty) {
-        m_empty->setState(tovrel::emptyState(m_inputs.search, m_inputs.filterActive, m_inputs.period));
+        m_empty->setState(
+            tovrel::emptyState(m_inputs.search, m_inputs.filterActive, m_inputs.period));
     }
     m_header->setVisible(!empty);
     m_rows->setVisible(!empty);

@@ -12,10 +12,10 @@
 #include "app/history/period.h"
 #include "app/model/app_traffic.h"
 #include "app/model/map_view.h"
-#include "app/ui/values/process_action.h"
 #include "app/ui/state/list_order.h"
 #include "app/ui/state/list_texts.h"
 #include "app/ui/state/row_order.h"
+#include "app/ui/values/process_action.h"
 
 namespace tovrel {
 

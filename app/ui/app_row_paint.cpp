@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "app/ui/values/sent_to_chip.h"
 #include "app/ui/mirror_meter.h"
 #include "app/ui/row_figures.h"
 #include "app/ui/row_icons.h"
@@ -14,6 +13,7 @@
 #include "app/ui/state/row_layout.h"
 #include "app/ui/theme_fonts.h"
 #include "app/ui/tovrel_theme_data.h"
+#include "app/ui/values/sent_to_chip.h"
 
 namespace tovrel {
 namespace {
@@ -37,14 +37,12 @@ void paintBackground(QPainter& p, const QRectF& row, const RowPaint& paint,
     }
     if (paint.hovered) p.fillRect(row, qColor(theme.rowHover));
     if (paint.selectedNow) {
-        p.fillRect(QRectF(row.x(), row.y(), kSelectedBarWidth, row.height()),
-                   qColor(theme.accent));
+        p.fillRect(QRectF(row.x(), row.y(), kSelectedBarWidth, row.height()), qColor(theme.accent));
     }
 }
 
 void paintElided(QPainter& p, const QRectF& box, const QString& text) {
-    const QString shown =
-        QFontMetricsF(p.font()).elidedText(text, Qt::ElideRight, box.width());
+    const QString shown = QFontMetricsF(p.font()).elidedText(text, Qt::ElideRight, box.width());
     p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 
@@ -57,14 +55,13 @@ void paintColumns(QPainter& p, const QRectF& row, const RowLayout& layout, const
     if (paint.fit.numbers) {
         paintRowFigure(p, at(row, layout.sentFigure),
                        {record.sent, latestPlace(record.latestSendTo, paint.view),
-                        latestIsFresh(record.latestSendMs, paint.feedClockMs),
-                        paint.sentDotValue},
+                        latestIsFresh(record.latestSendMs, paint.feedClockMs), paint.sentDotValue},
                        theme);
-        paintRowFigure(p, at(row, layout.receivedFigure),
-                       {record.received, latestPlace(record.latestReceiveFrom, paint.view),
-                        latestIsFresh(record.latestReceiveMs, paint.feedClockMs),
-                        paint.receivedDotValue},
-                       theme);
+        paintRowFigure(
+            p, at(row, layout.receivedFigure),
+            {record.received, latestPlace(record.latestReceiveFrom, paint.view),
+             latestIsFresh(record.latestReceiveMs, paint.feedClockMs), paint.receivedDotValue},
+            theme);
     }
     if (const auto chip = SentToChip::of(record, paint.view)) {
         paintSentToChip(p, at(row, layout.chip), *chip, theme);
@@ -73,8 +70,7 @@ void paintColumns(QPainter& p, const QRectF& row, const RowLayout& layout, const
 
 }  // namespace
 
-void paintAppRow(QPainter& p, const QRectF& row, const RowPaint& paint,
-                 const TovrelTheme& theme) {
+void paintAppRow(QPainter& p, const QRectF& row, const RowPaint& paint, const TovrelTheme& theme) {
     p.save();
     paintBackground(p, row, paint, theme);
     p.fillRect(QRectF(row.x(), row.bottom() - 1, row.width(), 1), qColor(theme.hairline));
@@ -117,8 +113,8 @@ void paintAppRow(QPainter& p, const QRectF& row, const RowPaint& paint,
 
     const QRectF menu = at(row, layout.menuButton);
     paintRowIcon(p, RowIcon::ellipsis,
-                 QRectF(menu.center().x() - kEllipsisSize / 2, menu.center().y() - kEllipsisSize / 2,
-                        kEllipsisSize, kEllipsisSize),
+                 QRectF(menu.center().x() - kEllipsisSize / 2,
+                        menu.center().y() - kEllipsisSize / 2, kEllipsisSize, kEllipsisSize),
                  qColor(theme.textFaint));
     p.restore();
 }

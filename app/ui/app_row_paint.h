@@ -7,8 +7,8 @@
 
 #include "app/model/app_traffic.h"
 #include "app/model/map_view.h"
-#include "app/ui/values/tovrel_theme.h"
 #include "app/ui/state/column_fit.h"
+#include "app/ui/values/tovrel_theme.h"
 
 class QPainter;
 

@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/ui/values/sent_to_chip.h"
 #include "app/ui/app_row_paint.h"
 #include "app/ui/clickable.h"
 #include "app/ui/state/row_layout.h"
 #include "app/ui/theme_host.h"
 #include "app/ui/tovrel_theme_data.h"
+#include "app/ui/values/sent_to_chip.h"
 
 namespace tovrel {
 namespace {
@@ -223,12 +223,12 @@ void AppRowsView::paintEvent(QPaintEvent* event) {
             RowPaint opRow = row;
             opRow.record = &op;
             opRow.selected = selectedAmount(op.app.id, now);
-            opRow.selectedNow = m_inputs.selectedApp == record.app.id &&
-                                m_inputs.selectedOperator == op.app.name;
-            opRow.hovered = overBlock &&
-                            (hovered->part == Part::operatorRow ||
-                             hovered->part == Part::operatorChip) &&
-                            hovered->operatorIndex == o;
+            opRow.selectedNow =
+                m_inputs.selectedApp == record.app.id && m_inputs.selectedOperator == op.app.name;
+            opRow.hovered =
+                overBlock &&
+                (hovered->part == Part::operatorRow || hovered->part == Part::operatorChip) &&
+                hovered->operatorIndex == o;
             opRow.blocked = false;
             opRow.sentDotValue = dot(op.app.id, "|out");
             opRow.receivedDotValue = dot(op.app.id, "|in");
@@ -346,8 +346,8 @@ std::optional<QRect> AppRowsView::keyRect(const QString& key) const {
             const QRectF opRow(0, y, width, kOperatorRowHeight);
             if (keyed("operator-", op.app.id)) return opRow.toAlignedRect();
             if (keyed("chip-", op.app.id)) {
-                return at(opRow, layoutOperatorRow(width, kOperatorRowHeight,
-                                                   m_inputs.fit.numbers, m_inputs.fit.bars)
+                return at(opRow, layoutOperatorRow(width, kOperatorRowHeight, m_inputs.fit.numbers,
+                                                   m_inputs.fit.bars)
                                      .chip)
                     .toAlignedRect();
             }

@@ -114,7 +114,7 @@ class AppRowsView : public QAbstractScrollArea {
     QTimer m_frames;
     QTimer m_toolTipTimer;
     std::unordered_map<std::string, Motion> m_motion;
-    std::unordered_map<std::string, Motion> m_selection;  // 0..1 per row id
+    std::unordered_map<std::string, Motion> m_selection;     // 0..1 per row id
     std::unordered_map<std::string, LatestDotFlash> m_dots;  // row id + "|out" or "|in"
     std::optional<QPointF> m_pointer;
     Hit m_pressed;

@@ -18,6 +18,7 @@
 #include "app/platform/app_window.h"
 #include "app/platform/url_opener.h"
 #include "app/session/window_log.h"
+#include "app/ui/app_list.h"
 #include "app/ui/banner_strip.h"
 #include "app/ui/history_strip.h"
 #include "app/ui/middle_area.h"
@@ -109,6 +110,7 @@ void MainWindow::buildLayout() {
     };
     m_middle = new MiddleArea(std::move(handle), this);
     column->addWidget(m_middle, 1);
+    buildAppList();
     m_selectionBanner =
         new SelectionBanner([this] { apply(m_view.selectionCleared()); }, m_middle->centre());
     m_selectionBanner->hide();
@@ -131,6 +133,50 @@ void MainWindow::buildLayout() {
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     quit->setContext(Qt::WindowShortcut);
     connect(quit, &QShortcut::activated, this, [this] { m_session.requestExit(); });
+}
+
+void MainWindow::buildAppList() {
+    AppListCallbacks list;
+    list.onOrder = [this](const ListOrder& order) { apply(m_view.orderChosen(order)); };
+    list.onAppSelected = [this](std::optional<std::string> appId) {
+        apply(m_view.appRowTapped(std::move(appId)));
+    };
+    list.onOperatorSelected = [this](const std::string& appId, const std::string& operatorName) {
+        apply(m_view.operatorRowTapped(appId, operatorName));
+    };
+    list.onRowAction = [this](const AppTraffic& record, ProcessAction action) {
+        onProcessAction(record, action);
+    };
+    list.onClearSearch = [this] { clearSearch(); };
+    list.onClearFilter = [this] { apply(m_view.filterCleared()); };
+    m_appList = new AppList(
+        std::move(list), [this] { return now(); }, m_middle->sidebar());
+    // The sidebar keeps its right border visible beside the list.
+    auto* sidebar = new QVBoxLayout(m_middle->sidebar());
+    sidebar->setContentsMargins(0, 0, 1, 0);
+    sidebar->addWidget(m_appList);
+}
+
+void MainWindow::rebuildAppList() {
+    const Settings& settings = m_setup.settings->settings();
+    AppListInputs inputs;
+    inputs.records = m_derivation.visible;
+    inputs.order = m_view.order;
+    inputs.feedClockMs = m_session.feedClockMs();
+    inputs.numbersAllowed = settings.rowShows != RowShows::bars;
+    inputs.barsAllowed = settings.rowShows != RowShows::numbers;
+    inputs.changeToken = {m_view.range, m_refreshedShowLocal};
+    inputs.selectedApp = m_view.selectedApp;
+    inputs.selectedOperator = m_view.selectedOperator;
+    inputs.listView = m_view.listView;
+    inputs.period = m_view.period;
+    // Reveal, quit, kill and blocking join the menu with the subsystems that carry them out.
+    inputs.offeredActions = {ProcessAction::showOnly, ProcessAction::copyDestinations};
+    if (m_setup.fileSaver) inputs.offeredActions.insert(ProcessAction::export_);
+    inputs.total = m_onScreen->size();
+    inputs.search = m_view.search;
+    inputs.filterActive = m_view.filter != TrafficFilter{};
+    m_appList->setInputs(std::move(inputs));
 }
 
 void MainWindow::initialiseOnce() {
@@ -224,6 +270,7 @@ void MainWindow::rebuild() {
     m_middle->centre()->setColours(qColor(theme.map.ocean));
     m_middle->summary()->setColours(qColor(theme.surface), Qt::LeftEdge, qColor(theme.border));
     m_middle->setSidebarWidth(sidebar);
+    rebuildAppList();
     if (m_derivation.selectionLabel) {
         m_selectionBanner->setLabel(QString::fromStdString(*m_derivation.selectionLabel));
         placeSelectionBanner();

@@ -25,6 +25,7 @@ class QVBoxLayout;
 
 namespace tovrel {
 
+class AppList;
 class AppWindow;
 class FileSaver;
 class HistoryStrip;
@@ -73,6 +74,7 @@ class MainWindow : public QWidget {
     const WindowDerivation& derivation() const { return m_derivation; }
     const WindowViewState& viewState() const { return m_view; }
     const std::vector<HistoryDay>& dailyBars() const { return m_dailyBars; }
+    AppList& appList() const { return *m_appList; }
     SummaryPane& summaryPane() { return *m_summary; }
     HistoryStrip& historyStrip() { return *m_strip; }
 
@@ -85,6 +87,8 @@ class MainWindow : public QWidget {
 
   private:
     void buildLayout();
+    void buildAppList();
+    void rebuildAppList();
     // Starts the subsystems, in their order, once: right after the first paint.
     void initialiseOnce();
     void initialise();
@@ -125,6 +129,7 @@ class MainWindow : public QWidget {
     std::vector<Banner> m_shownBanners;
     TovrelTheme m_bannerTheme{};
     MiddleArea* m_middle = nullptr;
+    AppList* m_appList = nullptr;
     SummaryPane* m_summary = nullptr;
     HistoryStrip* m_strip = nullptr;
 
