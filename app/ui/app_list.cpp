@@ -27,7 +27,14 @@ AppList::AppList(AppListCallbacks callbacks, std::function<int64_t()> clockMs, Q
     : QWidget(parent),
       m_callbacks(std::move(callbacks)),
       m_clockMs(std::move(clockMs)),
-      m_periodBar(new PeriodBar(this)),
+      m_periodBar(new PeriodBar(
+          [this](Period period) {
+              if (m_callbacks.onPeriod) m_callbacks.onPeriod(period);
+          },
+          [this] {
+              if (m_callbacks.onExport) m_callbacks.onExport();
+          },
+          this)),
       m_header(new ListHeader(
           [this](const ListOrder& order) {
               if (m_callbacks.onOrder) m_callbacks.onOrder(order);
@@ -90,8 +97,8 @@ void AppList::rebuild() {
                              m_clockMs(), m_hovering);
     const ColumnFit fit = columnFit(width(), m_inputs.numbersAllowed, m_inputs.barsAllowed);
 
-    m_periodBar->setInputs(
-        {m_inputs.period, m_shown.size(), m_inputs.total, m_inputs.search, m_inputs.filterActive});
+    m_periodBar->setInputs({m_inputs.period, m_inputs.historyHeldMs, m_shown.size(), m_inputs.total,
+                            m_inputs.search, m_inputs.filterActive});
     m_header->setInputs({m_inputs.order, m_shown.size(), fit});
 
     AppRowsInputs rows;

@@ -37,6 +37,7 @@ struct AppListInputs {
     std::optional<std::string> selectedOperator;
     MapView listView = MapView::location;
     Period period = Period::all;
+    std::optional<int64_t> historyHeldMs;  // now minus the history's oldest time
     std::set<std::string> blocked;
     // The row menu's actions that this build carries out; the others are left out.
     std::set<ProcessAction> offeredActions;
@@ -52,6 +53,8 @@ struct AppListCallbacks {
     std::function<void(const std::string& appId, const std::string& operatorName)>
         onOperatorSelected;
     std::function<void(const AppTraffic& record, ProcessAction action)> onRowAction;
+    std::function<void(Period period)> onPeriod;
+    std::function<void()> onExport;
     std::function<void()> onClearSearch;
     std::function<void()> onClearFilter;
 };

@@ -147,6 +147,8 @@ void MainWindow::buildAppList() {
     list.onRowAction = [this](const AppTraffic& record, ProcessAction action) {
         onProcessAction(record, action);
     };
+    list.onPeriod = [this](Period period) { apply(m_view.periodChosen(period)); };
+    list.onExport = [this] { exportPeriod(); };
     list.onClearSearch = [this] { clearSearch(); };
     list.onClearFilter = [this] { apply(m_view.filterCleared()); };
     m_appList = new AppList(
@@ -170,6 +172,7 @@ void MainWindow::rebuildAppList() {
     inputs.selectedOperator = m_view.selectedOperator;
     inputs.listView = m_view.listView;
     inputs.period = m_view.period;
+    if (const auto oldest = m_history.oldestMs()) inputs.historyHeldMs = now() - *oldest;
     // Reveal, quit, kill and blocking join the menu with the subsystems that carry them out.
     inputs.offeredActions = {ProcessAction::showOnly, ProcessAction::copyDestinations};
     if (m_setup.fileSaver) inputs.offeredActions.insert(ProcessAction::export_);

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "app/ui/delayed_tool_tip.h"
+#include "app/ui/period_menu.h"
 #include "app/ui/state/list_texts.h"
 #include "app/ui/theme_fonts.h"
 #include "app/ui/theme_host.h"
@@ -25,31 +26,22 @@ QLabel* faintLabel(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-PeriodBar::PeriodBar(QWidget* parent)
+PeriodBar::PeriodBar(std::function<void(Period)> onPeriod, std::function<void()> onExport,
+                     QWidget* parent)
     : QWidget(parent),
       m_showing(faintLabel(QStringLiteral("Showing"), this)),
-      m_period(faintLabel({}, this)),
+      m_menu(new PeriodMenu(std::move(onPeriod), std::move(onExport), this)),
       m_count(faintLabel({}, this)) {
     setObjectName(QStringLiteral("period-bar"));
-    m_period->setFont(themeFont(11.5, QFont::Medium));
     m_count->setObjectName(QStringLiteral("hidden-count"));
     new DelayedToolTip(*m_count, 400);
     applyTheme();
     setInputs({});
 }
 
-void PeriodBar::setPeriodMenu(QWidget* menu) {
-    m_menu = menu;
-    menu->setParent(this);
-    menu->show();
-    m_period->hide();
-    relayout();
-}
-
 void PeriodBar::setInputs(const PeriodBarInputs& inputs) {
     m_inputs = inputs;
-    const std::string_view period = label(inputs.period);
-    m_period->setText(QString::fromUtf8(period.data(), static_cast<qsizetype>(period.size())));
+    m_menu->setInputs({inputs.period, inputs.heldMs});
     const auto count = hiddenCountText(inputs.shown, inputs.total);
     m_count->setVisible(count.has_value());
     if (count) {
@@ -68,7 +60,7 @@ void PeriodBar::relayout() {
         return x + size.width();
     };
     const int afterShowing = place(m_showing, kInset) + kGap;
-    place(m_menu ? m_menu : m_period, afterShowing);
+    place(m_menu, afterShowing);
     const QSize count = m_count->sizeHint();
     m_count->setGeometry(width() - kInset - count.width(), (h - count.height()) / 2, count.width(),
                          count.height());
@@ -81,9 +73,6 @@ void PeriodBar::applyTheme() {
         palette.setColor(QPalette::WindowText, qColor(theme.textFaint));
         label->setPalette(palette);
     }
-    QPalette palette = m_period->palette();
-    palette.setColor(QPalette::WindowText, qColor(theme.text));
-    m_period->setPalette(palette);
 }
 
 void PeriodBar::changeEvent(QEvent* event) {

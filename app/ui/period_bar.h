@@ -3,6 +3,9 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "app/history/period.h"
@@ -11,8 +14,11 @@ class QLabel;
 
 namespace tovrel {
 
+class PeriodMenu;
+
 struct PeriodBarInputs {
     Period period = Period::all;
+    std::optional<int64_t> heldMs;  // the span of history held, for the period menu
     std::size_t shown = 0;
     std::size_t total = 0;
     std::string search;
@@ -29,15 +35,13 @@ class PeriodBar : public QWidget {
   public:
     static constexpr int kHeight = 32;
 
-    explicit PeriodBar(QWidget* parent = nullptr);
+    PeriodBar(std::function<void(Period)> onPeriod, std::function<void()> onExport,
+              QWidget* parent = nullptr);
 
     void setInputs(const PeriodBarInputs& inputs);
-    // Puts the period menu after "Showing"; the bar takes it over. Until one is given the
-    // bar names the period in plain text.
-    void setPeriodMenu(QWidget* menu);
 
     QLabel& count() const { return *m_count; }
-    QLabel& periodText() const { return *m_period; }
+    PeriodMenu& periodMenu() const { return *m_menu; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,8 +54,7 @@ class PeriodBar : public QWidget {
 
     PeriodBarInputs m_inputs;
     QLabel* m_showing;
-    QLabel* m_period;
-    QWidget* m_menu = nullptr;
+    PeriodMenu* m_menu;
     QLabel* m_count;
 };
 

@@ -16,6 +16,7 @@
 #include "app/platform/app_window.h"
 #include "app/session/start_notices.h"
 #include "app/session/traffic_session.h"
+#include "app/ui/app_list.h"
 #include "app/ui/banner_strip.h"
 #include "app/ui/cross_button.h"
 #include "app/ui/middle_area.h"
@@ -40,11 +41,20 @@ class MainWindowTest : public ::testing::Test, protected WindowFixture {
         return openWindow(width, height, std::move(windowSetup));
     }
 
+    // The visible labels outside the app list, which has labels of its own.
+    static std::vector<const QLabel*> bannerLabels(const MainWindow& window) {
+        std::vector<const QLabel*> labels;
+        for (const QLabel* label : window.findChildren<QLabel*>()) {
+            if (label->isVisibleTo(&window) && !window.appList().isAncestorOf(label)) {
+                labels.push_back(label);
+            }
+        }
+        return labels;
+    }
+
     std::vector<QString> bannerTexts(const MainWindow& window) const {
         std::vector<QString> texts;
-        for (const QLabel* label : window.findChildren<QLabel*>()) {
-            if (label->isVisibleTo(&window)) texts.push_back(label->text());
-        }
+        for (const QLabel* label : bannerLabels(window)) texts.push_back(label->text());
         return texts;
     }
 };
@@ -136,8 +146,7 @@ TEST_F(MainWindowTest, BannerTextsShowAsWrittenNotAsMarkup) {
     window->showMessage(sentence.toStdString());
     QCoreApplication::processEvents();
     int shown = 0;
-    for (const QLabel* label : window->findChildren<QLabel*>()) {
-        if (!label->isVisibleTo(window.get())) continue;
+    for (const QLabel* label : bannerLabels(*window)) {
         SCOPED_TRACE(label->text().toStdString());
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
         ++shown;
