@@ -172,7 +172,9 @@ void MainWindow::rebuildAppList() {
     inputs.selectedOperator = m_view.selectedOperator;
     inputs.listView = m_view.listView;
     inputs.period = m_view.period;
-    if (const auto oldest = m_history.oldestMs()) inputs.historyHeldMs = now() - *oldest;
+    if (const auto oldest = m_session.history().oldestMs()) {
+        inputs.historyHeldMs = now() - *oldest;
+    }
     // Reveal, quit, kill and blocking join the menu with the subsystems that carry them out.
     inputs.offeredActions = {ProcessAction::showOnly, ProcessAction::copyDestinations};
     if (m_setup.fileSaver) inputs.offeredActions.insert(ProcessAction::export_);

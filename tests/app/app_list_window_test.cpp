@@ -10,9 +10,10 @@
 #include <QTest>
 
 #include "app/platform/file_saver.h"
+#include "app/session/traffic_session.h"
 #include "app/ui/app_list.h"
-#include "app/ui/filter_menu.h"
 #include "app/ui/app_rows_view.h"
+#include "app/ui/filter_menu.h"
 #include "app/ui/list_empty_state.h"
 #include "app/ui/list_header.h"
 #include "app/ui/period_bar.h"
@@ -26,14 +27,10 @@ namespace {
 
 using testing::WindowFixture;
 
-constexpr int kWaitMs = 5000;
-
 // A save panel that is never shown: the row menu only needs exports to be possible.
 class NoSaver : public FileSaver {
   public:
-    std::optional<std::string> askWhereToSave(const std::string&) override {
-        return std::nullopt;
-    }
+    std::optional<std::string> askWhereToSave(const std::string&) override { return std::nullopt; }
 };
 
 AppTraffic record(const std::string& name, std::set<int64_t> pids,
@@ -56,16 +53,11 @@ class AppListWindowTest : public ::testing::Test, protected WindowFixture {
     std::unique_ptr<MainWindow> open(int width = 1300, int height = 900) {
         MainWindowSetup s = setup();
         s.fileSaver = &saver;
-        auto window = std::make_unique<MainWindow>(std::move(s));
-        window->resize(width, height);
-        window->show();
-        const MainWindow* shown = window.get();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !shown->starting(); }, kWaitMs));
-        return window;
+        return openWindow(width, height, std::move(s));
     }
 
-    static void ingest(MainWindow& window, std::vector<AppTraffic> records) {
-        window.ingest(std::make_shared<const std::vector<AppTraffic>>(std::move(records)));
+    void ingest(MainWindow&, std::vector<AppTraffic> records) {
+        session->ingest(std::make_shared<const std::vector<AppTraffic>>(std::move(records)));
     }
 
     static void click(MainWindow& window, const QString& key) {
@@ -88,7 +80,8 @@ class AppListWindowTest : public ::testing::Test, protected WindowFixture {
 
 TEST_F(AppListWindowTest, RowMenuOffersWhatThisBuildCarriesOutWithOrWithoutProcessIds) {
     auto window = open();
-    ingest(*window, {record("Mail", {42}, {{"Telekom", 500}}, 5), record("Notes", {}, {{"KPN", 90}})});
+    ingest(*window,
+           {record("Mail", {42}, {{"Telekom", 500}}, 5), record("Notes", {}, {{"KPN", 90}})});
     AppList& list = window->appList();
     ASSERT_EQ(list.shownIds(), (std::vector<std::string>{"Mail", "Notes"}));
 
@@ -109,7 +102,8 @@ TEST_F(AppListWindowTest, RowMenuOffersWhatThisBuildCarriesOutWithOrWithoutProce
     menu = list.openMenuWidget();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(labels(*menu), offered);
-    EXPECT_EQ(rows.toolTipFor(QStringLiteral("menu-Notes")), QStringLiteral("What to do with Notes"));
+    EXPECT_EQ(rows.toolTipFor(QStringLiteral("menu-Notes")),
+              QStringLiteral("What to do with Notes"));
 
     menu->choose(ProcessAction::copyDestinations);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Notes\nDE\tDE\tKPN\t18\t36\n"));
@@ -119,15 +113,18 @@ TEST_F(AppListWindowTest, RowMenuOffersWhatThisBuildCarriesOutWithOrWithoutProce
 
 TEST_F(AppListWindowTest, AnOpenMenuHoldsTheOrderUntilItCloses) {
     auto window = open();
-    ingest(*window, {record("Mail", {42}, {{"Telekom", 500}}, 5), record("Zoom", {7}, {{"KPN", 90}}, 1)});
+    ingest(*window,
+           {record("Mail", {42}, {{"Telekom", 500}}, 5), record("Zoom", {7}, {{"KPN", 90}}, 1)});
     AppList& list = window->appList();
     RowMenu* menu = list.openMenu("Zoom", QPoint(10, 10));
     nowMs += 5000;
-    ingest(*window, {record("Mail", {42}, {{"Telekom", 500}}, 5), record("Zoom", {7}, {{"KPN", 90}}, 50)});
+    ingest(*window,
+           {record("Mail", {42}, {{"Telekom", 500}}, 5), record("Zoom", {7}, {{"KPN", 90}}, 50)});
     EXPECT_EQ(list.shownIds(), (std::vector<std::string>{"Mail", "Zoom"}));
     menu->close();
     nowMs += 1000;
-    ingest(*window, {record("Mail", {42}, {{"Telekom", 500}}, 5), record("Zoom", {7}, {{"KPN", 90}}, 50)});
+    ingest(*window,
+           {record("Mail", {42}, {{"Telekom", 500}}, 5), record("Zoom", {7}, {{"KPN", 90}}, 50)});
     EXPECT_EQ(list.shownIds(), (std::vector<std::string>{"Zoom", "Mail"}));
 }
 
