@@ -26,6 +26,9 @@ const kSeamLon = -170;
 // 1572 pixels. A country whose main land mass is smaller than this on both axes gets a dot.
 const kDefaultScale = 1572;
 const kSmallPixels = 6;
+// A listed centre closer to the coast than this share of the deepest point's distance gives way
+// to the deepest point, so that nodes do not sit on a shore.
+const kCentreDepth = 0.35;
 
 // Natural Earth pieces without an ISO numeric id, or filed under another country: where
 // each belongs in the two-letter code table the destination lookup uses. Null drops the piece.
@@ -286,6 +289,7 @@ function build() {
   }
 
   const records = [];
+  const moved = [];
   for (const [code, list] of [...polygons.entries()].sort(([a], [b]) => (a < b ? -1 : 1))) {
     if (code === 'IOT') continue;
     let rings = [];
@@ -306,13 +310,19 @@ function build() {
       continue;
     }
     const mainRing = rings.slice().sort((a, b) => Math.abs(signedArea(b)) - Math.abs(signedArea(a)))[0];
-    let anchor = fact ? [fact.latlng[1], fact.latlng[0]] : null;
-    if (!anchor || !insideRings(anchor, [mainRing]) || !insideRings(anchor, rings)) {
-      anchor = interiorPoint(mainRing, rings);
-    }
+    // The country's centre from its facts when it lies well inside the main land mass, else
+    // the point of that land mass farthest from any coast or border.
+    const centre = fact ? [fact.latlng[1], fact.latlng[0]] : null;
+    const interior = interiorPoint(mainRing, rings);
+    const deepEnough = (p) =>
+      insideRings(p, [mainRing]) && insideRings(p, rings) &&
+      (!interior || edgeDistance(p, rings) >= kCentreDepth * edgeDistance(interior, rings));
+    const anchor = centre && deepEnough(centre) ? centre : interior;
     if (!anchor) throw new Error(`no anchor for ${code}`);
+    if (anchor !== centre) moved.push(code);
     records.push({ code, anchor, small: isSmall(mainRing), rings });
   }
+  console.log(`anchors off the listed centre: ${moved.join(' ')}`);
   return records;
 }
 
