@@ -16,6 +16,7 @@
 #include "app/history/save_csv.h"
 #include "app/model/traffic_totals.h"
 #include "app/platform/app_window.h"
+#include "app/platform/file_saver.h"
 #include "app/platform/url_opener.h"
 #include "app/session/window_log.h"
 #include "app/ui/app_list.h"
@@ -367,26 +368,34 @@ void MainWindow::showMessage(std::string sentence) {
 
 void MainWindow::exportPeriod() {
     if (!m_setup.fileSaver) return;
-    try {
-        const int64_t nowMs = now();
-        saveCsv(historyCsv(m_session.history().rows(m_view.period, nowMs)), "tovrel",
-                *m_setup.fileSaver, nowMs);
-    } catch (const std::exception& error) {
-        qWarning().noquote() << "export failed:" << error.what();
-    }
+    exportCsv(historyCsv(m_session.history().rows(m_view.period, now())), "export");
 }
 
 void MainWindow::exportOne(const AppTraffic& record) {
     if (!m_setup.fileSaver) return;
-    try {
-        const int64_t nowMs = now();
-        std::vector<HistoryRow> rows = m_session.history().rows(m_view.period, nowMs);
-        std::erase_if(rows, [&](const HistoryRow& row) { return row.appId != record.app.id; });
-        saveCsv(historyCsv(rows), "tovrel", *m_setup.fileSaver, nowMs);
-    } catch (const std::exception& error) {
-        qWarning().noquote() << QString::fromStdString("export of " + record.app.name + " failed:")
-                             << error.what();
-    }
+    std::vector<HistoryRow> rows = m_session.history().rows(m_view.period, now());
+    std::erase_if(rows, [&](const HistoryRow& row) { return row.appId != record.app.id; });
+    exportCsv(historyCsv(rows), "export of " + record.app.name);
+}
+
+void MainWindow::exportCsv(std::string text, const std::string& what) {
+    // The text is the traffic on screen when the export was asked for; the panel stays open
+    // as long as the user likes while traffic goes on arriving.
+    auto failed = [what](const std::string& error) {
+        qWarning().noquote() << QString::fromStdString(what + " failed:")
+                             << QString::fromStdString(error);
+    };
+    m_setup.fileSaver->askWhereToSave(
+        suggestedCsvName("tovrel", now()),
+        [text = std::move(text), failed](std::optional<std::string> path) {
+            if (!path) return;
+            try {
+                writeCsvFile(*path, text);
+            } catch (const std::exception& error) {
+                failed(error.what());
+            }
+        },
+        failed);
 }
 
 void MainWindow::copyDestinations(const AppTraffic& record) {

@@ -66,7 +66,8 @@ class MainWindow : public QWidget {
 
     // An action from an app row's menu, for the record on screen.
     void onProcessAction(const AppTraffic& record, ProcessAction action);
-    // The history of the period on screen as a CSV file, through the save panel.
+    // The history of the period on screen as a CSV file, through the save panel. Returns at
+    // once; the file is written when the user has chosen where.
     void exportPeriod();
     // Shows an informational sentence in the message banner, replacing the one shown.
     void showMessage(std::string sentence);
@@ -100,6 +101,8 @@ class MainWindow : public QWidget {
     void rebuildBanners();
     void copyDestinations(const AppTraffic& record);
     void exportOne(const AppTraffic& record);
+    // Asks where to save `text` and writes it there; `what` names the export in the log.
+    void exportCsv(std::string text, const std::string& what);
     void focusSearch();
     void clearSearch();
     void adoptListView(MapView view);

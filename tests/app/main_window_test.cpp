@@ -10,10 +10,14 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "app/history/history_store.h"
 #include "app/platform/app_window.h"
+#include "app/platform/channel/channel_file_saver.h"
+#include "app/platform/channel/method_channel.h"
 #include "app/session/start_notices.h"
 #include "app/session/traffic_session.h"
 #include "app/ui/app_list.h"
@@ -115,6 +119,39 @@ TEST_F(MainWindowTest, ClosingTheWindowOrQuitSavesWhatWasRecorded) {
         ASSERT_EQ(saved.minuteRecords.size(), 1u);
         EXPECT_EQ(saved.minuteRecords.front().sent, 1000);  // a fifth of the five-sample total
     }
+}
+
+TEST_F(MainWindowTest, TrafficArrivingWhileTheSavePanelIsOpenIsIngestedAsUsual) {
+    // The real channel client against a native side whose panel stays open until answered.
+    MethodChannel appEnd(QStringLiteral("tovrel/window"));
+    MethodChannel nativeEnd(QStringLiteral("tovrel/window"));
+    MethodChannel::link(appEnd, nativeEnd);
+    std::optional<MethodReply> panel;
+    nativeEnd.setMethodCallHandler([&](const QString& method, const QVariant&, MethodReply reply) {
+        if (method == QLatin1String("savePanel")) panel = reply;
+    });
+    ChannelFileSaver saver(appEnd);
+    MainWindowSetup s = setup();
+    s.fileSaver = &saver;
+    writeDatabase();
+    auto window = open(1200, 800, std::move(s));
+    const LiveFlow toGermany{"Mail", 42, "192.0.2.10", 5000, 0};
+    emit source->flows({toGermany});
+    const int64_t sentBefore = window->derivation().totalSent;
+    ASSERT_GT(sentBefore, 0);
+
+    window->exportPeriod();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.has_value(); }, 5000));
+    nowMs += 1000;
+    emit source->flows({toGermany});
+    EXPECT_GT(window->derivation().totalSent, sentBefore);
+
+    const std::filesystem::path target = dir() / "export.csv";
+    panel->success(QString::fromStdString(target.string()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(target); }, 5000));
+    std::ifstream in(target, std::ios::binary);
+    const std::string written(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(written.find(",Mail,DE,"), std::string::npos) << written;
 }
 
 TEST_F(MainWindowTest, MessageBannerGoesWhenDismissed) {

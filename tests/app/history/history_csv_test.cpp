@@ -12,7 +12,6 @@
 #include "app/history/csv_field.h"
 #include "app/history/save_csv.h"
 #include "app/history/traffic_history.h"
-#include "app/platform/file_saver.h"
 #include "tests/app/history/history_test_support.h"
 
 namespace tovrel {
@@ -95,47 +94,27 @@ TEST(HistoryCsv, MonthExportHasHourRowsBehindMinuteRowsNewestFirst) {
                   "2025-03-04T09:00:00.000Z,3600,Mail,US,Google,US,no,100,100\n");
 }
 
-class FakeSaver : public FileSaver {
-  public:
-    explicit FakeSaver(std::optional<std::string> answer) : m_answer(std::move(answer)) {}
-
-    std::optional<std::string> askWhereToSave(const std::string& suggestedName) override {
-        suggested = suggestedName;
-        if (failure) throw std::runtime_error(*failure);
-        return m_answer;
-    }
-
-    std::optional<std::string> suggested;
-    std::optional<std::string> failure;
-
-  private:
-    std::optional<std::string> m_answer;
-};
-
-TEST(SaveCsv, SuggestsAStampedNameAndWritesOnlyWhenAPathIsChosen) {
+TEST(SaveCsv, SuggestsAStampedNameAndReplacesTheChosenFile) {
     const TimeZone zone("UTC0");
+    EXPECT_EQ(suggestedCsvName("tovrel", kFriday), "tovrel-2025-03-14T09-26-53.csv");
+    EXPECT_EQ(suggestedCsvName("tovrel-countries", kFriday),
+              "tovrel-countries-2025-03-14T09-26-53.csv");
+
     const TempFolder folder;
     const std::string text = std::string(kHeader) + "a,b\n";
-
-    FakeSaver cancelled(std::nullopt);
-    EXPECT_EQ(saveCsv(text, "tovrel", cancelled, kFriday), std::nullopt);
-    EXPECT_EQ(cancelled.suggested, "tovrel-2025-03-14T09-26-53.csv");
-    EXPECT_TRUE(fs::is_empty(folder.path()));
-
     const fs::path target = folder.path() / "export.csv";
     std::ofstream(target) << "older and longer content that must not survive";
-    FakeSaver chosen(target.string());
-    EXPECT_EQ(saveCsv(text, "tovrel-countries", chosen, kFriday), target.string());
-    EXPECT_EQ(chosen.suggested, "tovrel-countries-2025-03-14T09-26-53.csv");
+    writeCsvFile(target.string(), text);
     std::ifstream in(target, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
 
-    FakeSaver failing(target.string());
-    failing.failure = "save panel unavailable";
-    EXPECT_THROW(saveCsv(text, "tovrel", failing, kFriday), std::runtime_error);
-
-    FakeSaver nowhere((folder.path() / "missing" / "export.csv").string());
-    EXPECT_THROW(saveCsv(text, "tovrel", nowhere, kFriday), std::runtime_error);
+    const fs::path nowhere = folder.path() / "missing" / "export.csv";
+    try {
+        writeCsvFile(nowhere.string(), text);
+        ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find(nowhere.string()), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -121,7 +121,11 @@ TEST_F(WindowNativeSideTest, SpeaksTheSameContractAsTheApplicationsClient) {
         [](QWidget&, const QString& name, std::function<void(std::optional<QString>)> done) {
             done(QStringLiteral("/tmp/") + name);
         });
-    EXPECT_EQ(ChannelFileSaver(app).askWhereToSave("tovrel-x.csv"), "/tmp/tovrel-x.csv");
+    std::optional<std::string> chosen;
+    ChannelFileSaver(app).askWhereToSave(
+        "tovrel-x.csv", [&](std::optional<std::string> path) { chosen = std::move(path); }, {});
+    drain();
+    EXPECT_EQ(chosen, "/tmp/tovrel-x.csv");
 }
 
 }  // namespace

@@ -163,34 +163,65 @@ TEST_F(WindowChannelTest, DragAndDoubleClickNeitherWaitNorFail) {
     drain();
 }
 
-TEST_F(WindowChannelTest, SavePanelAsksWithTheSuggestedNameAndPassesTheAnswer) {
+TEST_F(WindowChannelTest, SavePanelAsksWithTheSuggestedNameAndPassesTheAnswerLater) {
     ChannelFileSaver saver(app);
     QVariant asked;
-    std::function<void(MethodReply)> answer;
+    std::optional<MethodReply> open;
     scriptNative([&](const QString& method, const QVariant& argument, MethodReply reply) {
         EXPECT_EQ(method, QLatin1String("savePanel"));
         asked = argument;
-        answer(reply);
+        open = reply;
     });
+    // What reached the caller: a path, a cancel (none) or a failure.
+    struct Outcome {
+        std::optional<std::optional<std::string>> chosen;
+        std::optional<std::string> error;
+    };
+    const auto ask = [&](const std::string& name, Outcome& outcome) {
+        saver.askWhereToSave(
+            name, [&](std::optional<std::string> path) { outcome.chosen = std::move(path); },
+            [&](const std::string& error) { outcome.error = error; });
+        drain();
+    };
 
-    answer = [](MethodReply r) { r.success(QStringLiteral("/tmp/out/tovrel.csv")); };
-    EXPECT_EQ(saver.askWhereToSave("tovrel-2025-03-14T09-26-53.csv"), "/tmp/out/tovrel.csv");
+    Outcome chosen;
+    ask("tovrel-2025-03-14T09-26-53.csv", chosen);
     EXPECT_EQ(
         asked,
         (QVariantMap{{QStringLiteral("name"), QStringLiteral("tovrel-2025-03-14T09-26-53.csv")}}));
+    ASSERT_TRUE(open);
+    EXPECT_FALSE(chosen.chosen) << "the panel is still open";
+    open->success(QStringLiteral("/tmp/out/tovrel.csv"));
+    drain();
+    EXPECT_EQ(chosen.chosen, std::optional<std::string>("/tmp/out/tovrel.csv"));
 
-    answer = [](MethodReply r) { r.success(); };
-    EXPECT_EQ(saver.askWhereToSave("tovrel.csv"), std::nullopt);
-
-    answer = [](MethodReply r) { r.error(QStringLiteral("busy"), QStringLiteral("Panel open")); };
-    try {
-        saver.askWhereToSave("tovrel.csv");
-        ADD_FAILURE() << "no failure";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "PlatformException(busy, Panel open)");
+    const struct {
+        const char* name;
+        std::function<void(MethodReply&)> answer;
+        std::optional<std::optional<std::string>> chosen;
+        std::optional<std::string> error;
+    } answers[] = {
+        {"cancelled", [](MethodReply& r) { r.success(); }, std::optional<std::string>(), {}},
+        {"failed",
+         [](MethodReply& r) { r.error(QStringLiteral("busy"), QStringLiteral("Panel open")); },
+         {},
+         "PlatformException(busy, Panel open)"},
+        {"not a path",
+         [](MethodReply& r) { r.success(42); },
+         {},
+         "savePanel answered with a value that is not a path"},
+    };
+    for (const auto& c : answers) {
+        SCOPED_TRACE(c.name);
+        Outcome outcome;
+        open.reset();
+        ask("tovrel.csv", outcome);
+        ASSERT_TRUE(open);
+        c.answer(*open);
+        drain();
+        EXPECT_EQ(outcome.chosen, c.chosen);
+        EXPECT_EQ(outcome.error, c.error);
     }
-    answer = [](MethodReply r) { r.success(42); };
-    EXPECT_THROW(saver.askWhereToSave("tovrel.csv"), std::runtime_error);
 }
 
 }  // namespace
