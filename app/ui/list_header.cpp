@@ -21,7 +21,8 @@ QFont labelFont() { return themeFont(12); }
 
 QRect rounded(const RowBox& box) {
     return QRect(static_cast<int>(std::lround(box.x)), static_cast<int>(std::lround(box.y)),
-                 static_cast<int>(std::lround(box.width)), static_cast<int>(std::lround(box.height)));
+                 static_cast<int>(std::lround(box.width)),
+                 static_cast<int>(std::lround(box.height)));
 }
 
 }  // namespace
@@ -76,8 +77,8 @@ void ListHeader::relayout() {
     m_in->setGeometry(rounded(layout.in));
     m_sentTo->setGeometry(rounded(layout.sentTo));
     m_chip->setVisible(m_inputs.order.column.has_value());
-    const int chipWidth = std::min(m_chip->sizeHint().width(),
-                                   static_cast<int>(std::floor(layout.label.width)));
+    const int chipWidth =
+        std::min(m_chip->sizeHint().width(), static_cast<int>(std::floor(layout.label.width)));
     m_chip->setGeometry(static_cast<int>(layout.label.x), (height() - SortChip::kHeight) / 2,
                         chipWidth, SortChip::kHeight);
 }

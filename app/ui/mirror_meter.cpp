@@ -17,9 +17,9 @@ void paintMirrorMeter(QPainter& p, const QRectF& box, const std::vector<int64_t>
     for (const MeterBar& bar : bars) {
         p.setBrush(qColor(bar.out ? theme.accentOut : theme.accentIn));
         const double radius = std::min(1.0, bar.box.height / 2);
-        p.drawRoundedRect(QRectF(box.x() + bar.box.x, box.y() + bar.box.y, bar.box.width,
-                                 bar.box.height),
-                          radius, radius);
+        p.drawRoundedRect(
+            QRectF(box.x() + bar.box.x, box.y() + bar.box.y, bar.box.width, bar.box.height), radius,
+            radius);
     }
     p.restore();
 }

@@ -3,10 +3,10 @@
 #include <QPainter>
 #include <QRadialGradient>
 
-#include "app/ui/values/byte_format.h"
 #include "app/ui/state/latest_dot_look.h"
 #include "app/ui/theme_fonts.h"
 #include "app/ui/tovrel_theme_data.h"
+#include "app/ui/values/byte_format.h"
 
 namespace tovrel {
 namespace {
@@ -16,8 +16,7 @@ constexpr double kDotTop = 2;
 
 }  // namespace
 
-void paintLatestDot(QPainter& p, const QPointF& centre, LatestPlace place, bool lit,
-                    double value) {
+void paintLatestDot(QPainter& p, const QPointF& centre, LatestPlace place, bool lit, double value) {
     const LatestDotLook look = latestDotLook(place, lit, value);
     const double radius = kLatestDotDiameter / 2;
     p.save();

@@ -78,32 +78,31 @@ void paintActionIcon(QPainter& p, ProcessAction action, const QRectF& box, const
             break;
         case ProcessAction::copyDestinations:
             p.drawRoundedRect(QRectF(8, 8, 12, 13), 2, 2);
-            p.drawPolyline(
-                QPolygonF({QPointF(16, 5), QPointF(16, 4), QPointF(4, 4), QPointF(4, 17),
-                           QPointF(5, 17)}));
+            p.drawPolyline(QPolygonF(
+                {QPointF(16, 5), QPointF(16, 4), QPointF(4, 4), QPointF(4, 17), QPointF(5, 17)}));
             break;
         case ProcessAction::showOnly:
             for (const auto& corner : {QPointF(4, 9), QPointF(20, 9)}) {
-                p.drawPolyline(QPolygonF({corner, QPointF(corner.x(), 4),
-                                          QPointF(corner.x() < 12 ? 9 : 15, 4)}));
+                p.drawPolyline(QPolygonF(
+                    {corner, QPointF(corner.x(), 4), QPointF(corner.x() < 12 ? 9 : 15, 4)}));
             }
             for (const auto& corner : {QPointF(4, 15), QPointF(20, 15)}) {
-                p.drawPolyline(QPolygonF({corner, QPointF(corner.x(), 20),
-                                          QPointF(corner.x() < 12 ? 9 : 15, 20)}));
+                p.drawPolyline(QPolygonF(
+                    {corner, QPointF(corner.x(), 20), QPointF(corner.x() < 12 ? 9 : 15, 20)}));
             }
             p.setPen(Qt::NoPen);
             p.setBrush(colour);
             p.drawEllipse(QPointF(12, 12), 2.5, 2.5);
             break;
         case ProcessAction::revealInFinder:
-            p.drawPolygon(QPolygonF({QPointF(3, 19), QPointF(3, 5), QPointF(9, 5),
-                                     QPointF(11, 7.5), QPointF(18, 7.5), QPointF(18, 10.5)}));
+            p.drawPolygon(QPolygonF({QPointF(3, 19), QPointF(3, 5), QPointF(9, 5), QPointF(11, 7.5),
+                                     QPointF(18, 7.5), QPointF(18, 10.5)}));
             p.drawPolygon(QPolygonF(
                 {QPointF(3, 19), QPointF(6.5, 10.5), QPointF(21.5, 10.5), QPointF(18, 19)}));
             break;
         case ProcessAction::quit:
-            p.drawPolyline(QPolygonF(
-                {QPointF(13, 4), QPointF(5, 4), QPointF(5, 20), QPointF(13, 20)}));
+            p.drawPolyline(
+                QPolygonF({QPointF(13, 4), QPointF(5, 4), QPointF(5, 20), QPointF(13, 20)}));
             p.drawLine(QPointF(10, 12), QPointF(21, 12));
             p.drawPolyline(QPolygonF({QPointF(17, 8), QPointF(21, 12), QPointF(17, 16)}));
             break;

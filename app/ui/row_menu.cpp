@@ -61,18 +61,17 @@ QSize RowMenu::sizeHint() const {
     double height = 2 * kPadding;
     for (const RowMenuItem& item : m_items) {
         if (item.action) {
-            label = std::max(label,
-                             metrics.horizontalAdvance(QString::fromUtf8(
-                                 tovrel::label(*item.action).data(),
-                                 static_cast<qsizetype>(tovrel::label(*item.action).size()))));
+            label =
+                std::max(label, metrics.horizontalAdvance(QString::fromUtf8(
+                                    tovrel::label(*item.action).data(),
+                                    static_cast<qsizetype>(tovrel::label(*item.action).size()))));
             height += kItemHeight;
         } else {
             height += kDividerHeight;
         }
     }
-    const double body =
-        std::clamp(2 * kPadding + 2 * kItemInset + kIconSize + kIconGap + label, kMinBodyWidth,
-                   kMaxBodyWidth);
+    const double body = std::clamp(2 * kPadding + 2 * kItemInset + kIconSize + kIconGap + label,
+                                   kMinBodyWidth, kMaxBodyWidth);
     return {static_cast<int>(std::ceil(body)) + 2 * kShadow,
             static_cast<int>(std::ceil(height)) + 2 * kShadow};
 }
@@ -81,8 +80,10 @@ void RowMenu::popup(const QPoint& globalPos) {
     QPoint topLeft = globalPos - QPoint(kShadow, kShadow);
     if (const QScreen* screen = QWidget::screen()) {
         const QRect room = screen->availableGeometry();
-        topLeft.setX(std::clamp(topLeft.x(), room.left(), std::max(room.left(), room.right() - width())));
-        topLeft.setY(std::clamp(topLeft.y(), room.top(), std::max(room.top(), room.bottom() - height())));
+        topLeft.setX(
+            std::clamp(topLeft.x(), room.left(), std::max(room.left(), room.right() - width())));
+        topLeft.setY(
+            std::clamp(topLeft.y(), room.top(), std::max(room.top(), room.bottom() - height())));
     }
     move(topLeft);
     show();

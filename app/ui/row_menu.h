@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/ui/values/process_action.h"
 #include "app/ui/state/row_menu_items.h"
+#include "app/ui/values/process_action.h"
 
 namespace tovrel {
 
@@ -21,8 +21,8 @@ class RowMenu : public QWidget {
     static constexpr int kItemHeight = 32;
     static constexpr int kDividerHeight = 9;
 
-    RowMenu(std::vector<RowMenuItem> items, std::function<void(std::optional<ProcessAction>)> onClosed,
-            QWidget* parent);
+    RowMenu(std::vector<RowMenuItem> items,
+            std::function<void(std::optional<ProcessAction>)> onClosed, QWidget* parent);
 
     // Opens with the menu's own top-left corner at `globalPos`, kept on the screen.
     void popup(const QPoint& globalPos);

@@ -43,8 +43,8 @@ void SortChip::setLabel(const QString& label) {
 }
 
 QSize SortChip::sizeHint() const {
-    const double width = kLeft + QFontMetricsF(labelFont()).horizontalAdvance(m_label) +
-                         kCrossGap + kCrossArea + kRight;
+    const double width = kLeft + QFontMetricsF(labelFont()).horizontalAdvance(m_label) + kCrossGap +
+                         kCrossArea + kRight;
     return {static_cast<int>(std::ceil(width)), kHeight};
 }
 

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/support/test_data.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_data.h"
 
 namespace tovrel {
 namespace {

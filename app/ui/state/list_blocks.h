@@ -15,10 +15,10 @@ inline constexpr std::size_t kOperatorsShownFirst = 5;
 // One app's block in the list: its row, the operator rows shown when it is expanded and a
 // "more" row when some are held back.
 struct ListBlock {
-    std::size_t record = 0;           // index into the records
+    std::size_t record = 0;             // index into the records
     std::vector<AppTraffic> operators;  // the operator rows shown
-    std::size_t more = 0;             // operators not shown
-    double top = 0;                   // stacked without gaps
+    std::size_t more = 0;               // operators not shown
+    double top = 0;                     // stacked without gaps
     double height = kAppRowHeight;
 };
 

@@ -31,8 +31,8 @@ std::optional<double> sortKey(const AppTraffic& record, const ListOrder& order, 
     return std::nullopt;
 }
 
-std::vector<std::string> sortedIds(const std::vector<AppTraffic>& records,
-                                   const ListOrder& order, MapView view) {
+std::vector<std::string> sortedIds(const std::vector<AppTraffic>& records, const ListOrder& order,
+                                   MapView view) {
     struct Entry {
         const AppTraffic* record;
         std::optional<double> key;

@@ -17,7 +17,7 @@ std::optional<double> sortKey(const AppTraffic& record, const ListOrder& order, 
 
 // The ids of the records that moved any bytes, in the order's sequence: keyless records last
 // whatever the direction, equal keys by name in character-code order.
-std::vector<std::string> sortedIds(const std::vector<AppTraffic>& records,
-                                   const ListOrder& order, MapView view);
+std::vector<std::string> sortedIds(const std::vector<AppTraffic>& records, const ListOrder& order,
+                                   MapView view);
 
 }  // namespace tovrel

@@ -40,12 +40,13 @@ std::vector<AppTraffic> operatorsOf(const AppTraffic& record) {
         row.sent += bytes.sent;
         row.received += bytes.received;
     }
-    std::stable_sort(operators.begin(), operators.end(), [](const AppTraffic& a, const AppTraffic& b) {
-        const int64_t ta = a.sent + a.received;
-        const int64_t tb = b.sent + b.received;
-        if (ta != tb) return ta > tb;
-        return a.app.name < b.app.name;
-    });
+    std::stable_sort(operators.begin(), operators.end(),
+                     [](const AppTraffic& a, const AppTraffic& b) {
+                         const int64_t ta = a.sent + a.received;
+                         const int64_t tb = b.sent + b.received;
+                         if (ta != tb) return ta > tb;
+                         return a.app.name < b.app.name;
+                     });
     return operators;
 }
 

@@ -17,8 +17,7 @@ double placeColumns(RowLayout& layout, double width, double height, bool numbers
     layout.chip = centred(layout.menuButton.x - kChipWidth, kChipWidth, kChipHeight, height);
     double right = layout.chip.x - kColumnGap;
     if (numbers) {
-        layout.receivedFigure =
-            centred(right - kFigureWidth, kFigureWidth, kFigureHeight, height);
+        layout.receivedFigure = centred(right - kFigureWidth, kFigureWidth, kFigureHeight, height);
         layout.sentFigure = centred(layout.receivedFigure.x - kFigureGap - kFigureWidth,
                                     kFigureWidth, kFigureHeight, height);
         right = layout.sentFigure.x - kColumnGap;
@@ -61,8 +60,10 @@ HeaderLayout layoutHeader(double width, double height, bool numbers, bool bars) 
         header.in = {row.receivedFigure.x, 0, kFigureWidth, height};
     }
     if (bars) header.now = {row.meter.x, 0, kMeterWidth, height};
-    const double labelRight =
-        (bars ? header.now.x : numbers ? header.out.x : header.sentTo.x) - kColumnGap;
+    const double labelRight = (bars      ? header.now.x
+                               : numbers ? header.out.x
+                                         : header.sentTo.x) -
+                              kColumnGap;
     header.label = {kRowSideInset, 0, std::max(0.0, labelRight - kRowSideInset), height};
     return header;
 }

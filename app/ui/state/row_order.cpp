@@ -14,8 +14,8 @@ bool moved(const AppTraffic& record) { return record.sent + record.received > 0;
 
 void RowOrder::setMenu(std::optional<std::string> appId) { m_menuApp = std::move(appId); }
 
-bool RowOrder::due(const std::vector<AppTraffic>& records, const SortInputs& inputs,
-                   int64_t nowMs, bool hovering) {
+bool RowOrder::due(const std::vector<AppTraffic>& records, const SortInputs& inputs, int64_t nowMs,
+                   bool hovering) {
     if (m_menuApp && std::none_of(records.begin(), records.end(), [&](const AppTraffic& r) {
             return r.app.id == *m_menuApp && moved(r);
         })) {
@@ -35,8 +35,7 @@ bool RowOrder::due(const std::vector<AppTraffic>& records, const SortInputs& inp
 }
 
 std::vector<std::size_t> RowOrder::update(const std::vector<AppTraffic>& records,
-                                          const SortInputs& inputs, int64_t nowMs,
-                                          bool hovering) {
+                                          const SortInputs& inputs, int64_t nowMs, bool hovering) {
     m_resorted = due(records, inputs, nowMs, hovering);
     if (m_resorted) {
         m_frozen = sortedIds(records, inputs.order, inputs.view);

@@ -37,8 +37,8 @@ TEST(OperatorRows, OneRowPerOperatorBusiestFirstWithTheAppsLatestEntries) {
 }
 
 TEST(OperatorRows, EqualTotalsGoByName) {
-    const auto rows = operatorsOf(app("Arc", {{"US", "US", "Zeta", 10, 0},
-                                              {"US", "US", "Alpha", 5, 5}}));
+    const auto rows =
+        operatorsOf(app("Arc", {{"US", "US", "Zeta", 10, 0}, {"US", "US", "Alpha", 5, 5}}));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].app.name, "Alpha");
 }

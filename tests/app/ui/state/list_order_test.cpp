@@ -50,7 +50,7 @@ TEST(ListSort, OrdersByKeyThenNameAndLeavesOutQuietApps) {
 
 TEST(ListSort, WhereItWentRanksForeignFirstAndChiplessAppsLastEitherWay) {
     const std::vector<AppTraffic> records{
-        app("Home", {{"DE", "DE", "Telekom", 100, 0}}),                         // home: 1
+        app("Home", {{"DE", "DE", "Telekom", 100, 0}}),                        // home: 1
         app("Local", {{"LOCAL", std::nullopt, "Local network", 5, 5}}),        // local: 0
         app("Mixed", {{"DE", "DE", "T", 60, 0}, {"US", "US", "G", 40, 0}}),    // 3 − 0.6
         app("Foreign", {{"US", "US", "G", 90, 0}, {"DE", "DE", "T", 10, 0}}),  // 3 + 0.9

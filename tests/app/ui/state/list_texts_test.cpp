@@ -45,17 +45,27 @@ TEST(ListTexts, EmptyStates) {
     };
     const std::string recording = "Traffic is still being recorded.";
     const std::vector<Case> cases{
-        {" zoom ", true, Period::all,
+        {" zoom ",
+         true,
+         Period::all,
          {"No apps match the search and filter", recording, "Clear search (Esc)",
           EmptyAction::clearSearch}},
-        {" zoom ", false, Period::all,
+        {" zoom ",
+         false,
+         Period::all,
          {"No apps match \"zoom\"", recording, "Clear search (Esc)", EmptyAction::clearSearch}},
-        {" ", true, Period::all,
+        {" ",
+         true,
+         Period::all,
          {"No apps match the filter", recording, "Show everything", EmptyAction::clearFilter}},
-        {"", false, Period::all,
+        {"",
+         false,
+         Period::all,
          {"Nothing has sent or received yet", "The first connection will appear here.", "",
           EmptyAction::none}},
-        {"", false, Period::hours24,
+        {"",
+         false,
+         Period::hours24,
          {"Nothing has sent or received yet", "in last 24 hours", "", EmptyAction::none}},
     };
     for (const Case& c : cases) {

@@ -87,7 +87,11 @@ TEST_F(RowOrderTest, ChangesOfOrderPeriodTokenAndForSentToTheViewResort) {
         {"view under out", [](SortInputs& i) { i.view = MapView::jurisdiction; }, false},
         {"period", [](SortInputs& i) { i.period = Period::hour; }, true},
         {"token", [](SortInputs& i) { i.token.showLocal = true; }, true},
-        {"sent to", [](SortInputs& i) { i.order = {SortColumn::sentTo, true}; }, true},
+        {"sent to",
+         [](SortInputs& i) {
+             i.order = {SortColumn::sentTo, true};
+         },
+         true},
         {"view under sent to", [](SortInputs& i) { i.view = MapView::location; }, true},
     };
     rebuild(records, 1);

@@ -22,13 +22,20 @@ struct FormatCase {
 TEST(ByteFormat, FormatBytes) {
     const int64_t tb = int64_t{1} << 40;
     const std::vector<FormatCase> cases{
-        {0, "0 B"},          {-5, "-5 B"},
-        {1023, "1023 B"},    {1024, "1.0 KB"},
-        {1536, "1.5 KB"},    {1048575, "1024.0 KB"},
+        {0, "0 B"},
+        {-5, "-5 B"},
+        {1023, "1023 B"},
+        {1024, "1.0 KB"},
+        {1536, "1.5 KB"},
+        {1048575, "1024.0 KB"},
         // An exact half rounds up; a value just below one does not.
-        {1280, "1.3 KB"},    {1075, "1.0 KB"},  {1310720, "1.3 MB"},
-        {1048576, "1.0 MB"}, {1000000000, "953.7 MB"},
-        {tb, "1.0 TB"},      {tb * 1024, "1024.0 TB"},
+        {1280, "1.3 KB"},
+        {1075, "1.0 KB"},
+        {1310720, "1.3 MB"},
+        {1048576, "1.0 MB"},
+        {1000000000, "953.7 MB"},
+        {tb, "1.0 TB"},
+        {tb * 1024, "1024.0 TB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -59,11 +66,19 @@ TEST(ByteFormat, FiguresIgnoreTheProcessLocale) {
 TEST(ByteFormat, CompactBytes) {
     const int64_t pb = int64_t{1} << 50;
     const std::vector<FormatCase> cases{
-        {0, "0 B"},          {999, "999 B"},   {1000, "1.0 KB"},
-        {10188, "9.9 KB"},   {10189, "10 KB"}, {1023487, "999 KB"},
-        {1023488, "1.0 MB"}, {pb, "1.0 PB"},   {pb * 2000, "2000 PB"},
+        {0, "0 B"},
+        {999, "999 B"},
+        {1000, "1.0 KB"},
+        {10188, "9.9 KB"},
+        {10189, "10 KB"},
+        {1023487, "999 KB"},
+        {1023488, "1.0 MB"},
+        {pb, "1.0 PB"},
+        {pb * 2000, "2000 PB"},
         // 1.25 and 3.25 are exact halves and round up; 1.2498 does not.
-        {1280, "1.3 KB"},    {3328, "3.3 KB"}, {1279, "1.2 KB"},
+        {1280, "1.3 KB"},
+        {3328, "3.3 KB"},
+        {1279, "1.2 KB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
