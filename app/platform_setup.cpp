@@ -59,13 +59,13 @@ TrafficSessionSetup PlatformSetup::sessionSetup(SettingsStore& settings) const {
 
 MainWindowSetup PlatformSetup::windowSetup(SettingsStore& settings) {
     return {
-        .settings = &settings,
-        .appWindow = &m_platform->appWindow(),
-        .urlOpener = &m_platform->urlOpener(),
-        .fileSaver = &m_platform->fileSaver(),
+        .settings = &settings, .appWindow = &m_platform->appWindow(),
+        .urlOpener = &m_platform->urlOpener(), .fileSaver = &m_platform->fileSaver(),
         .runningVersion = TOVREL_VERSION,
-        .showTitleMenu =
-            [this](const QPoint& globalPos) {
+#if !defined(Q_OS_MACOS)
+        .windowButtonsInToolbar = false,  // the system draws the title bar
+#endif
+            .showTitleMenu = [this](const QPoint& globalPos) {
                 if (m_nativeSide) m_nativeSide->showAppMenu(globalPos);
             },
     };

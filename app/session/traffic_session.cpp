@@ -112,6 +112,14 @@ void TrafficSession::save() {
     noteStoreMessage();
 }
 
+void TrafficSession::resetHistory() {
+    m_history.clear();
+    if (m_store) m_store->reset();
+    m_liveList = emptyList();
+    noteStoreMessage();
+    emit trafficChanged();
+}
+
 void TrafficSession::requestExit() {
     if (m_exitListener) m_exitListener->requestExit();
 }

@@ -44,7 +44,8 @@ struct TrafficSessionSetup {
 // Observers (the main window and its panes, the menu-bar meter, the update check, the process
 // and filter controls) connect to the signals below, with a context object, and ask the getters
 // for what they show. None of them changes the session except through `ingest`, `save` and
-// `requestExit`. Signals are emitted after the state they announce is in place:
+// `requestExit` (and the settings panel's `resetHistory`). Signals are emitted after the state they
+// announce is in place:
 // - `startingChanged` and `noticeChanged`: `starting`, `notice` and `monitoringLine` changed.
 // - `trafficChanged`: what `history` answers changed (a delivered list was recorded, the stored
 //   history was loaded, the retention changed); lists on screen should be queried again, with
@@ -69,6 +70,9 @@ class TrafficSession : public QObject {
     void ingest(const TrafficList& list);
     // Writes the history's changes since the last save to the store, when one is open.
     void save();
+    // Forgets everything recorded, here and in the store, and starts over from nothing until the
+    // feed delivers its next list (the settings panel's reset).
+    void resetHistory();
     // The exit request (Quit, the window closed, SIGTERM): saves once and lets the application
     // quit; later requests are ignored. Does nothing before `start`.
     void requestExit();

@@ -96,6 +96,13 @@ void fillRounded(QWidget* widget, QColor fill) {
 
 }  // namespace
 
+Argb TovrelTheme::*bannerIconRole(const Banner& banner) {
+    // A warning's icon is in the warning colour whichever icon it is.
+    if (banner.warning) return &TovrelTheme::accentOut;
+    if (banner.icon) return &TovrelTheme::textFaint;
+    return &TovrelTheme::accentIn;
+}
+
 BannerStrip::BannerStrip(const Banner& banner, const TovrelTheme& theme,
                          std::function<void()> onAction, std::function<void()> onDismiss,
                          QWidget* parent)
@@ -105,12 +112,9 @@ BannerStrip::BannerStrip(const Banner& banner, const TovrelTheme& theme,
     row->setSpacing(0);
 
     Glyph glyph = banner.warning ? Glyph::warning : Glyph::check;
-    QColor glyphColour = qColor(banner.warning ? theme.accentOut : theme.accentIn);
-    if (banner.icon) {
-        glyph = *banner.icon == BannerIcon::download ? Glyph::download : Glyph::info;
-        glyphColour = qColor(theme.textFaint);
-    }
-    row->addWidget(new GlyphView(glyph, glyphColour, 15, this));
+    if (banner.icon) glyph = *banner.icon == BannerIcon::download ? Glyph::download : Glyph::info;
+    const Argb glyphColour = theme.*bannerIconRole(banner);
+    row->addWidget(new GlyphView(glyph, qColor(glyphColour), 15, this));
     row->addSpacing(8);
 
     const QColor textColour = qColor(banner.warning ? theme.accentOut : theme.noticeText);

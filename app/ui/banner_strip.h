@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "app/ui/state/window_banners.h"
+#include "app/ui/values/tovrel_theme.h"
 
 class QLabel;
 class QPushButton;
@@ -12,7 +13,9 @@ class QToolButton;
 
 namespace tovrel {
 
-struct TovrelTheme;
+// The theme role of a strip's leading icon: the warning colour for a warning, faint for a
+// notice's own icon, the positive colour for the plain check.
+Argb TovrelTheme::*bannerIconRole(const Banner& banner);
 
 // One banner under the toolbar (`_Strip`): a leading icon, the message, an optional outlined
 // action and a dismiss cross. A warning strip is drawn in the warning colours, any other in

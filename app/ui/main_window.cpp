@@ -25,6 +25,7 @@
 #include "app/ui/middle_area.h"
 #include "app/ui/search_field.h"
 #include "app/ui/selection_banner.h"
+#include "app/ui/settings_dialog.h"
 #include "app/ui/state/destinations_text.h"
 #include "app/ui/state/window_banners.h"
 #include "app/ui/state/window_layout.h"
@@ -49,9 +50,12 @@ MainWindow::MainWindow(TrafficSession& session, MainWindowSetup setup, QWidget* 
     setWindowTitle(QStringLiteral("Tovrel"));
     // The window's own focus node: takes focus when it opens, skipped by Tab.
     setFocusPolicy(Qt::ClickFocus);
+    // Narrower or lower, a pane or the view switch would have to go.
+    setMinimumSize(static_cast<int>(kWindowMinWidth), static_cast<int>(kWindowMinHeight));
     buildLayout();
     connect(&m_session, &TrafficSession::startingChanged, this, &MainWindow::rebuild);
     connect(&m_session, &TrafficSession::noticeChanged, this, &MainWindow::rebuild);
+    connect(&m_session, &TrafficSession::storeMessageChanged, this, &MainWindow::rebuild);
     connect(&m_session, &TrafficSession::trafficChanged, this, [this] {
         refresh();
         rebuild();
@@ -80,6 +84,7 @@ void MainWindow::buildLayout() {
     toolbar.onDoubleClick = [this] {
         if (m_setup.appWindow) m_setup.appWindow->doubleClick();
     };
+    toolbar.onOpenSettings = [this] { openSettings(); };
     toolbar.onTitleMenu = [this](const QPoint& globalPos) {
         if (m_setup.showTitleMenu) m_setup.showTitleMenu(globalPos);
     };
@@ -271,7 +276,8 @@ void MainWindow::rebuild() {
                           // the map controller's target view, once it exists
                           .shownView = m_view.listView,
                           .sidebarWidth = sidebar,
-                          .fullScreen = m_fullScreen});
+                          .fullScreen = m_fullScreen,
+                          .windowButtons = m_setup.windowButtonsInToolbar});
     m_middle->sidebar()->setColours(qColor(theme.surface), Qt::RightEdge, qColor(theme.border));
     m_middle->centre()->setColours(qColor(theme.map.ocean));
     m_middle->summary()->setColours(qColor(theme.surface), Qt::LeftEdge, qColor(theme.border));
@@ -300,6 +306,7 @@ void MainWindow::rebuild() {
          .received = m_derivation.totalReceived,
          .leftWidth = sidebar});
     rebuildBanners();
+    if (SettingsDialog* dialog = settingsDialog()) dialog->panel().setInputs(settingsPanelInputs());
 }
 
 void MainWindow::rebuildBanners() {
@@ -402,7 +409,11 @@ void MainWindow::copyDestinations(const AppTraffic& record) {
     QGuiApplication::clipboard()->setText(QString::fromStdString(destinationsText(record)));
 }
 
-void MainWindow::focusSearch() { m_toolbar->searchField().focusAndSelectAll(); }
+void MainWindow::focusSearch() {
+    // The settings dialog is modal: the window's keys wait until it closes.
+    if (settingsDialog()) return;
+    m_toolbar->searchField().focusAndSelectAll();
+}
 
 void MainWindow::clearSearch() {
     m_toolbar->searchField().input().clear();
@@ -424,6 +435,29 @@ void MainWindow::placeSelectionBanner() {
     const int width = std::min(m_selectionBanner->sizeHint().width(), pane->width());
     const int height = m_selectionBanner->sizeHint().height();
     m_selectionBanner->setGeometry((pane->width() - width) / 2, 12, width, height);
+}
+
+SettingsPanelInputs MainWindow::settingsPanelInputs() const {
+    SettingsPanelInputs inputs;
+    inputs.settings = m_setup.settings->settings();
+    inputs.versionText = m_setup.runningVersion;
+    inputs.monitoringLine = m_session.monitoringLine();
+    inputs.storeMessage = m_session.storeMessage();
+    return inputs;
+}
+
+SettingsDialog* MainWindow::settingsDialog() const {
+    // A closed dialog is deleted on a later turn; until then it no longer counts as open.
+    return m_settingsDialog && m_settingsDialog->isVisible() ? m_settingsDialog.data() : nullptr;
+}
+
+void MainWindow::openSettings() {
+    if (settingsDialog()) return;
+    SettingsPanelCallbacks callbacks;
+    callbacks.onChange = [this](const Settings& settings) { m_setup.settings->update(settings); };
+    callbacks.onReset = [this] { m_session.resetHistory(); };
+    callbacks.onClose = [this] { setFocus(Qt::OtherFocusReason); };
+    m_settingsDialog = new SettingsDialog(std::move(callbacks), settingsPanelInputs(), *this);
 }
 
 void MainWindow::onProcessAction(const AppTraffic& record, ProcessAction action) {

@@ -14,6 +14,7 @@
 #include "app/model/app_traffic.h"
 #include "app/session/traffic_session.h"
 #include "app/settings/settings_store.h"
+#include "app/ui/settings_panel.h"
 #include "app/ui/state/window_banners.h"
 #include "app/ui/state/window_derivations.h"
 #include "app/ui/state/window_view_state.h"
@@ -32,6 +33,7 @@ class HistoryStrip;
 class MiddleArea;
 class PanePlace;
 class SelectionBanner;
+class SettingsDialog;
 class SummaryPane;
 class Toolbar;
 class UrlOpener;
@@ -43,6 +45,9 @@ struct MainWindowSetup {
     UrlOpener* urlOpener = nullptr;  // none: the download banner cannot open the browser
     FileSaver* fileSaver = nullptr;  // none: exports are not offered
     std::string runningVersion;      // this build's release number
+    // The window's own buttons sit over the toolbar's left end (macOS); elsewhere the system
+    // draws a title bar.
+    bool windowButtonsInToolbar = true;
     // Shows the native side's application menu ("Check for Updates…") at a global position.
     std::function<void(const QPoint& globalPos)> showTitleMenu;
 };
@@ -72,12 +77,17 @@ class MainWindow : public QWidget {
     // Shows an informational sentence in the message banner, replacing the one shown.
     void showMessage(std::string sentence);
 
+    // Opens the settings panel over the window (the toolbar's gear).
+    void openSettings();
+
     const WindowDerivation& derivation() const { return m_derivation; }
     const WindowViewState& viewState() const { return m_view; }
     const std::vector<HistoryDay>& dailyBars() const { return m_dailyBars; }
     AppList& appList() const { return *m_appList; }
     SummaryPane& summaryPane() { return *m_summary; }
     HistoryStrip& historyStrip() { return *m_strip; }
+    // The settings dialog while it is open.
+    SettingsDialog* settingsDialog() const;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -107,6 +117,7 @@ class MainWindow : public QWidget {
     void clearSearch();
     void adoptListView(MapView view);
     void placeSelectionBanner();
+    SettingsPanelInputs settingsPanelInputs() const;
     int64_t now() const { return m_session.nowMs(); }
 
     TrafficSession& m_session;
@@ -135,6 +146,7 @@ class MainWindow : public QWidget {
     AppList* m_appList = nullptr;
     SummaryPane* m_summary = nullptr;
     HistoryStrip* m_strip = nullptr;
+    QPointer<SettingsDialog> m_settingsDialog;
 
     bool m_painted = false;
     bool m_initialised = false;

@@ -75,12 +75,14 @@ Toolbar::Toolbar(ToolbarCallbacks callbacks, QWidget* parent)
 }
 
 void Toolbar::setInputs(const ToolbarInputs& inputs) {
-    const bool relayoutNeeded =
-        inputs.sidebarWidth != m_inputs.sidebarWidth || inputs.fullScreen != m_inputs.fullScreen;
+    const bool relayoutNeeded = inputs.sidebarWidth != m_inputs.sidebarWidth ||
+                                inputs.fullScreen != m_inputs.fullScreen ||
+                                inputs.windowButtons != m_inputs.windowButtons;
     m_inputs = inputs;
     m_viewSwitch->setShownView(inputs.shownView);
     m_filterMenu->setInputs(inputs.filter, inputs.listView);
     m_title->setFullScreen(inputs.fullScreen);
+    m_title->setWindowButtons(inputs.windowButtons);
     if (relayoutNeeded) relayout();
 }
 

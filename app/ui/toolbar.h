@@ -27,6 +27,9 @@ struct ToolbarInputs {
                                             // runs, else its current view
     double sidebarWidth = 0;
     bool fullScreen = false;
+    // The window's buttons sit over the toolbar (macOS); elsewhere the system's title bar holds
+    // them and the title needs no room for them.
+    bool windowButtons = true;
 
     bool operator==(const ToolbarInputs&) const = default;
 };

@@ -35,6 +35,14 @@ void WindowTitle::setFullScreen(bool fullScreen) {
     update();
 }
 
+void WindowTitle::setWindowButtons(bool windowButtons) {
+    if (windowButtons == m_windowButtons) return;
+    m_windowButtons = windowButtons;
+    placeMascot();
+    updateGeometry();
+    update();
+}
+
 QSize WindowTitle::sizeHint() const {
     const double textWidth = QFontMetricsF(titleFont()).horizontalAdvance(kTitle);
     const int width = inset() + m_mascot->width() + kGap + static_cast<int>(std::ceil(textWidth));

@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
 
 #include "app/ui/history_strip.h"
 #include "app/ui/live_pill.h"
 #include "app/ui/main_window.h"
+#include "app/ui/middle_area.h"
+#include "app/ui/settings_dialog.h"
 #include "app/ui/summary_pane.h"
+#include "app/ui/title_tovrel.h"
+#include "app/ui/toolbar.h"
 #include "app/ui/unit_toggle.h"
+#include "app/ui/view_switch.h"
+#include "app/ui/window_title.h"
 #include "tests/app/history/history_test_support.h"
 #include "tests/app/ui/state/traffic_fixture.h"
 #include "tests/app/window_fixture.h"
@@ -106,6 +114,117 @@ TEST_F(MainWindowPanesTest, SummaryFollowsTheSelectionAndKeepsItsUnitChoice) {
     EXPECT_EQ(summary.content().outRate, "1.0 KB/s");
     EXPECT_EQ(summary.content().legend[1].figure, "0 B ↑  0 B ↓");
     EXPECT_EQ(window->historyStrip().title(), QStringLiteral("Traffic Totals · Mail"));
+}
+
+TEST_F(MainWindowPanesTest, AtItsSmallestTheWindowKeepsEveryPaneAndTheViewSwitch) {
+    auto window = open(640, 400);
+    EXPECT_EQ(window->size(), QSize(996, 600));
+    auto* middle = window->findChild<MiddleArea*>();
+    ASSERT_NE(middle, nullptr);
+    EXPECT_EQ(middle->sidebar()->width(), 336);
+    EXPECT_GE(middle->centre()->width(), 340);
+    EXPECT_EQ(middle->summary()->width(), 320);
+    EXPECT_TRUE(window->findChild<Toolbar*>()->viewSwitch().isVisibleTo(window.get()));
+    EXPECT_EQ(window->historyStrip().height(), 104);
+}
+
+TEST_F(MainWindowPanesTest, WithTheSystemsTitleBarTheTitleNeedsNoRoomForWindowButtons) {
+    for (const bool buttons : {true, false}) {
+        SCOPED_TRACE(buttons);
+        MainWindowSetup s = setup();
+        s.windowButtonsInToolbar = buttons;
+        auto window = openWindow(1200, 800, s);
+        const TitleTovrel& mascot = window->findChild<Toolbar*>()->title().mascot();
+        EXPECT_EQ(mascot.x(), buttons ? WindowTitle::kInset : WindowTitle::kFullScreenInset);
+    }
+}
+
+// The segment or button labelled `label` in the open settings panel.
+QAbstractButton* panelButton(MainWindow& window, const QString& label) {
+    SettingsDialog* dialog = window.settingsDialog();
+    if (!dialog) return nullptr;
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+        if (button->text() == label && button->isVisibleTo(dialog)) return button;
+    }
+    return nullptr;
+}
+
+bool panelShows(MainWindow& window, const QString& text) {
+    for (const QLabel* label : window.settingsDialog()->findChildren<QLabel*>()) {
+        if (label->isVisibleTo(window.settingsDialog()) && label->text().contains(text)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(MainWindowPanesTest, TheGearOpensSettingsAndASegmentWritesTheSettingsFile) {
+    auto window = open();
+    auto* gear = window->findChild<QAbstractButton*>(QStringLiteral("settings-button"));
+    ASSERT_NE(gear, nullptr);
+    QTest::mouseClick(gear, Qt::LeftButton);
+    ASSERT_NE(window->settingsDialog(), nullptr);
+
+    QAbstractButton* days7 = panelButton(*window, QStringLiteral("7 days"));
+    ASSERT_NE(days7, nullptr);
+    EXPECT_EQ(days7->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_FALSE(days7->isChecked());
+    QTest::mouseClick(days7, Qt::LeftButton);
+    EXPECT_EQ(settings.settings().retention, Retention::days7);
+    EXPECT_EQ(SettingsStore::load(dir() / "settings.json").settings().retention, Retention::days7);
+    // The panel follows the store, and the history and the strip follow at once.
+    EXPECT_TRUE(panelButton(*window, QStringLiteral("7 days"))->isChecked());
+    EXPECT_EQ(session->history().retentionDays(), 7);
+    EXPECT_EQ(window->historyStrip().inputs().days.size(), 7u);
+
+    QTest::mouseClick(panelButton(*window, QStringLiteral("Dark")), Qt::LeftButton);
+    QTest::mouseClick(panelButton(*window, QStringLiteral("On")), Qt::LeftButton);
+    EXPECT_EQ(settings.settings().themeMode, ThemeMode::dark);
+    EXPECT_TRUE(settings.settings().showLocal);
+
+    QTest::mouseClick(panelButton(*window, QStringLiteral("Done")), Qt::LeftButton);
+    EXPECT_EQ(window->settingsDialog(), nullptr);
+}
+
+TEST_F(MainWindowPanesTest, ResetAsksFirstAndDeletesOnlyOnDelete) {
+    auto window = open();
+    session->ingest(list({app("Mail", {{"DE", "DE", "Hetzner", 5120, 0}})}));
+    window->openSettings();
+    const auto settle = [] { QCoreApplication::processEvents(); };
+
+    QTest::mouseClick(panelButton(*window, QStringLiteral("Reset history")), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(panelShows(*window, QStringLiteral("Delete everything recorded?")));
+    QTest::mouseClick(panelButton(*window, QStringLiteral("Cancel")), Qt::LeftButton);
+    settle();
+    EXPECT_NE(panelButton(*window, QStringLiteral("Reset history")), nullptr);
+    EXPECT_EQ(window->derivation().visible->size(), 1u);
+    EXPECT_TRUE(session->history().oldestMs());
+
+    QTest::mouseClick(panelButton(*window, QStringLiteral("Reset history")), Qt::LeftButton);
+    settle();
+    QTest::mouseClick(panelButton(*window, QStringLiteral("Delete")), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(session->history().oldestMs());
+    EXPECT_TRUE(window->derivation().visible->empty());
+    EXPECT_EQ(window->summaryPane().content().total, "0 B");
+    EXPECT_NE(panelButton(*window, QStringLiteral("Reset history")), nullptr);
+
+    // A click outside the panel closes it.
+    QTest::mouseClick(window->settingsDialog(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(window->settingsDialog(), nullptr);
+}
+
+TEST_F(MainWindowPanesTest, AboutShowsTheVersionAndTheMonitoringLine) {
+    writeDatabase();
+    auto window = open();
+    window->openSettings();
+    EXPECT_TRUE(panelShows(*window, QStringLiteral("0.1.0")));
+    EXPECT_TRUE(panelShows(*window, QString::fromStdString(session->monitoringLine())));
+    EXPECT_TRUE(panelShows(*window, QStringLiteral("IP data: IPinfo Lite, CC BY-SA 4.0.")));
+    EXPECT_FALSE(panelShows(*window, QStringLiteral("Blocking")));
+    QTest::keyClick(window->settingsDialog(), Qt::Key_Escape);
+    EXPECT_EQ(window->settingsDialog(), nullptr);
 }
 
 }  // namespace

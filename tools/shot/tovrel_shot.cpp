@@ -1,12 +1,15 @@
-// tovrel-shot OUT.png [--size WxH] [--theme light|dark] [--replay FILE]
+// tovrel-shot OUT.png [--size WxH] [--theme light|dark] [--replay FILE] [--pick-days N]
+//             [--settings]
 //
 // Renders the main window offscreen, for documentation and visual review. With --replay, the
 // recorded nettop snapshots in FILE (separated by blank lines) are played through the live feed
 // first, located with the IP database that the app itself would use. Nothing of the user's is
-// touched: settings and history live in a temporary folder.
+// touched: settings and history live in a temporary folder. --pick-days drags over the last N
+// days of the history strip as a user would; --settings opens the settings panel.
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -21,6 +24,7 @@
 #include "app/session/traffic_session.h"
 #include "app/settings/support_files.h"
 #include "app/tovrel_app.h"
+#include "app/ui/history_strip.h"
 #include "app/ui/main_window.h"
 #include "assets/assets.h"
 #include "tools/shot/replay_source.h"
@@ -33,10 +37,13 @@ struct Options {
     int height = 900;
     tovrel::ThemeMode theme = tovrel::ThemeMode::light;
     std::string replay;
+    int pickDays = 0;
+    bool settings = false;
 };
 
 int usage() {
-    std::cerr << "usage: tovrel-shot OUT.png [--size WxH] [--theme light|dark] [--replay FILE]\n";
+    std::cerr << "usage: tovrel-shot OUT.png [--size WxH] [--theme light|dark] [--replay FILE]"
+                 " [--pick-days N] [--settings]\n";
     return 2;
 }
 
@@ -70,6 +77,15 @@ std::optional<Options> parse(int argc, char** argv) {
             }
         } else if (arg == "--replay" && hasValue) {
             options.replay = argv[++i];
+        } else if (arg == "--pick-days" && hasValue) {
+            try {
+                options.pickDays = std::stoi(argv[++i]);
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+            if (options.pickDays < 1 || options.pickDays > 30) return std::nullopt;
+        } else if (arg == "--settings") {
+            options.settings = true;
         } else if (options.out.empty() && !arg.starts_with("--")) {
             options.out = arg;
         } else {
@@ -105,6 +121,25 @@ void runUntil(Done done, int limitMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(2);
     }
+}
+
+void sendMouse(QWidget& target, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, target.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &event);
+}
+
+// Drags across the last `count` days of the strip's bars, from the oldest to today.
+void pickLastDays(tovrel::HistoryStrip& strip, int count) {
+    tovrel::HistoryBarsArea& bars = strip.bars();
+    const auto days = static_cast<int>(bars.inputs().days.size());
+    if (days == 0) return;
+    const double slot = bars.width() / static_cast<double>(days);
+    const double y = bars.height() / 2.0;
+    const QPointF from((std::max(0, days - count) + 0.5) * slot, y);
+    const QPointF to((days - 0.5) * slot, y);
+    sendMouse(bars, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    sendMouse(bars, QEvent::MouseMove, to, Qt::LeftButton);
+    sendMouse(bars, QEvent::MouseButtonRelease, to, Qt::NoButton);
 }
 
 }  // namespace
@@ -158,6 +193,8 @@ int main(int argc, char** argv) {
     window.resize(options->width, options->height);
     window.show();
     runUntil([&] { return !app.session().starting() && *remaining == 0; }, 20000);
+    if (options->pickDays > 0) pickLastDays(window.historyStrip(), options->pickDays);
+    if (options->settings) window.openSettings();
     // Let the last rebuild and any animation settle.
     runUntil([] { return false; }, 400);
 

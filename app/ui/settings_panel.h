@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/settings/settings.h"
+
+class QScrollArea;
+
+namespace tovrel {
+
+// What the window hands the settings panel; a new value whenever the settings or the store's
+// message change.
+struct SettingsPanelInputs {
+    Settings settings;
+    std::string versionText;
+    std::string monitoringLine;
+    std::optional<std::string> storeMessage;  // none also when no store is open
+    std::string ipDataNote = "IP data: IPinfo Lite, CC BY-SA 4.0.";
+
+    bool operator==(const SettingsPanelInputs&) const = default;
+};
+
+struct SettingsPanelCallbacks {
+    std::function<void(const Settings&)> onChange;  // SettingsStore::update
+    std::function<void()> onReset;                  // clears the recorded history
+    std::function<void()> onClose;
+};
+
+// The settings (`SettingsPanel`): appearance, the map, the list, history with its reset, and
+// facts about the application. Every choice takes effect at once through `onChange` with a copy
+// of the current settings; there is no apply step. The reset asks once more before it deletes.
+class SettingsPanel : public QWidget {
+    Q_OBJECT
+
+  public:
+    SettingsPanel(SettingsPanelCallbacks callbacks, QWidget* parent = nullptr);
+
+    void setInputs(const SettingsPanelInputs& inputs);
+    const SettingsPanelInputs& inputs() const { return m_inputs; }
+    bool confirmingReset() const { return m_confirming; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void rebuild();
+    void choose(const SettingsChanges& changes);
+    void setConfirming(bool confirming);
+
+    SettingsPanelCallbacks m_callbacks;
+    SettingsPanelInputs m_inputs;
+    bool m_confirming = false;
+    bool m_built = false;
+    bool m_rebuildQueued = false;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_sections = nullptr;
+};
+
+}  // namespace tovrel
