@@ -30,7 +30,7 @@ using testing::WindowFixture;
 // A save panel that is never shown: the row menu only needs exports to be possible.
 class NoSaver : public FileSaver {
   public:
-    std::optional<std::string> askWhereToSave(const std::string&) override { return std::nullopt; }
+    void askWhereToSave(const std::string&, Chosen, Failure) override {}
 };
 
 AppTraffic record(const std::string& name, std::set<int64_t> pids,
