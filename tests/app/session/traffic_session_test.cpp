@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,20 @@ TEST_F(TrafficSessionTest, OnlyTheFirstExitRequestCountsAndNoneCanCutTheFinalChe
     EXPECT_EQ(stored().minuteRecords.size(), 2u);
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
+}
+
+TEST_F(TrafficSessionTest, TheStoresMessageReachesItsObservers) {
+    std::ofstream(dir() / "history.sqlite") << "not a database, but somebody's file";
+    TrafficSession session(sessionSetup());
+    EXPECT_FALSE(session.storeMessage());
+    QSignalSpy messages(&session, &TrafficSession::storeMessageChanged);
+    session.start();
+    ASSERT_EQ(messages.count(), 1);
+    ASSERT_TRUE(session.storeMessage());
+    EXPECT_TRUE(session.storeMessage()->starts_with("The old history was set aside as "))
+        << *session.storeMessage();
+    session.save();
+    EXPECT_EQ(messages.count(), 1) << "a message is told once";
 }
 
 TEST_F(TrafficSessionTest, RetentionChangeReachesTheHistoryOnce) {
