@@ -19,6 +19,10 @@
 namespace tovrel {
 namespace {
 
+// The sidebar's right border, drawn by the list that fills it: the column fit counts the
+// sidebar's whole width.
+constexpr int kRightBorder = 1;
+
 TrafficList emptyList() { return std::make_shared<const std::vector<AppTraffic>>(); }
 
 }  // namespace
@@ -163,7 +167,7 @@ RowMenu* AppList::openMenu(const AppTraffic& record, const QPoint& globalPos) {
 void AppList::resizeEvent(QResizeEvent*) { rebuild(); }
 
 void AppList::relayout() {
-    const int w = width();
+    const int w = std::max(0, width() - kRightBorder);
     int y = 0;
     m_periodBar->setGeometry(0, y, w, PeriodBar::kHeight);
     y += PeriodBar::kHeight;
@@ -177,7 +181,10 @@ void AppList::relayout() {
 }
 
 void AppList::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), qColor(tovrelThemeOf(this).surface));
+    const TovrelTheme theme = tovrelThemeOf(this);
+    QPainter p(this);
+    p.fillRect(rect(), qColor(theme.surface));
+    p.fillRect(QRect(width() - kRightBorder, 0, kRightBorder, height()), qColor(theme.border));
 }
 
 }  // namespace tovrel

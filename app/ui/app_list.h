@@ -59,9 +59,10 @@ struct AppListCallbacks {
     std::function<void()> onClearFilter;
 };
 
-// The sidebar's app list: the period bar, the column header, and one block per app (its row,
-// and its operators when expanded) in a steady order, or an empty state when no app is shown.
-// It keeps the order, the expanded apps and the open menu for its whole life.
+// The sidebar's app list, filling the sidebar with its right border: the period bar, the column
+// header, and one block per app (its row, and its operators when expanded) in a steady order, or an
+// empty state when no app is shown. It keeps the order, the expanded apps and the open menu for its
+// whole life.
 class AppList : public QWidget {
     Q_OBJECT
 

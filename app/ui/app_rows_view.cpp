@@ -21,6 +21,8 @@ namespace tovrel {
 namespace {
 
 constexpr int kFrameMs = 16;
+constexpr int kBarWidth = 8;
+constexpr int kBarMargin = 2;
 
 double easeOutCubic(double t) {
     const double u = 1 - std::clamp(t, 0.0, 1.0);
@@ -38,14 +40,20 @@ QRectF at(const QRectF& row, const RowBox& box) {
 }  // namespace
 
 AppRowsView::AppRowsView(AppRowsCallbacks callbacks, QWidget* parent)
-    : QAbstractScrollArea(parent), m_callbacks(std::move(callbacks)) {
+    : QAbstractScrollArea(parent),
+      m_callbacks(std::move(callbacks)),
+      m_bar(new QScrollBar(Qt::Vertical, this)) {
     setObjectName(QStringLiteral("app-rows"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The area's own bar stays hidden and takes the wheel; the overlay mirrors it.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_bar->setObjectName(QStringLiteral("app-rows-scroll-bar"));
+    m_bar->hide();
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_bar, &QScrollBar::setValue);
+    connect(m_bar, &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
-    verticalScrollBar()->setSingleStep(static_cast<int>(kAppRowHeight) / 2);
     m_clock.start();
     m_frames.setInterval(kFrameMs);
     connect(&m_frames, &QTimer::timeout, this, [this] {
@@ -163,9 +171,38 @@ double AppRowsView::contentHeight() const {
 
 void AppRowsView::updateScrollRange() {
     const int content = static_cast<int>(std::ceil(contentHeight()));
-    QScrollBar* bar = verticalScrollBar();
-    bar->setPageStep(viewport()->height());
-    bar->setRange(0, std::max(0, content - viewport()->height()));
+    const int maximum = std::max(0, content - viewport()->height());
+    for (QScrollBar* bar : {verticalScrollBar(), m_bar}) {
+        bar->setPageStep(viewport()->height());
+        bar->setSingleStep(static_cast<int>(kAppRowHeight) / 2);
+        bar->setRange(0, maximum);
+    }
+    m_bar->setGeometry(width() - kBarWidth - kBarMargin, kBarMargin, kBarWidth,
+                       std::max(0, height() - 2 * kBarMargin));
+    m_bar->setVisible(maximum > 0);
+    m_bar->raise();
+    styleScrollBar();
+}
+
+void AppRowsView::styleScrollBar() {
+    const TovrelTheme theme = tovrelThemeOf(this);
+    QColor handle = qColor(theme.textFaint);
+    handle.setAlphaF(0.45f);
+    const QString style =
+        QStringLiteral(
+            "QScrollBar:vertical { background: transparent; width: %1px; margin: 0; }"
+            "QScrollBar::handle:vertical { background: %2; border-radius: %3px;"
+            " min-height: 28px; }"
+            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
+            " { height: 0; border: none; }"
+            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
+            " { background: transparent; }")
+            .arg(kBarWidth)
+            .arg(handle.name(QColor::HexArgb))
+            .arg(kBarWidth / 2);
+    if (style == m_barStyle) return;
+    m_barStyle = style;
+    m_bar->setStyleSheet(style);
 }
 
 void AppRowsView::resizeEvent(QResizeEvent* event) {

@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+class QScrollBar;
+
 #include <functional>
 #include <optional>
 #include <set>
@@ -44,9 +46,10 @@ struct AppRowsCallbacks {
 };
 
 // The app list's rows in one scrolling, custom-painted viewport: only blocks that reach into
-// the viewport are painted, so hundreds of apps scroll smoothly. Blocks keep their identity by
-// app id and glide to new places over 220 ms; the selected background fades over 200 ms; the
-// latest-send dots flash over 800 ms. One frame timer runs while anything moves.
+// the viewport are painted, so hundreds of apps scroll smoothly. The scroll bar lies over the
+// rows' right inset, so rows keep the width the column header is laid out for. Blocks keep their
+// identity by app id and glide to new places over 220 ms; the selected background fades over 200
+// ms; the latest-send dots flash over 800 ms. One frame timer runs while anything moves.
 class AppRowsView : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -68,6 +71,8 @@ class AppRowsView : public QAbstractScrollArea {
     // How many blocks the last paint drew.
     int paintedBlocks() const { return m_paintedBlocks; }
     double contentHeight() const;
+    // The thin bar over the rows' right inset; it scrolls with the wheel too.
+    QScrollBar& scrollBar() const { return *m_bar; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -102,6 +107,7 @@ class AppRowsView : public QAbstractScrollArea {
     bool animating(int64_t now) const;
     void startFrames();
     void updateScrollRange();
+    void styleScrollBar();
     Hit hitAt(const QPointF& pos) const;
     const AppTraffic& recordOf(std::size_t block) const;
     QString toolTipOf(const Hit& hit) const;
@@ -116,6 +122,8 @@ class AppRowsView : public QAbstractScrollArea {
     std::unordered_map<std::string, Motion> m_motion;
     std::unordered_map<std::string, Motion> m_selection;     // 0..1 per row id
     std::unordered_map<std::string, LatestDotFlash> m_dots;  // row id + "|out" or "|in"
+    QScrollBar* m_bar;
+    QString m_barStyle;
     std::optional<QPointF> m_pointer;
     Hit m_pressed;
     Hit m_toolTipHit;

@@ -159,9 +159,8 @@ void MainWindow::buildAppList() {
     list.onClearFilter = [this] { apply(m_view.filterCleared()); };
     m_appList = new AppList(
         std::move(list), [this] { return now(); }, m_middle->sidebar());
-    // The sidebar keeps its right border visible beside the list.
     auto* sidebar = new QVBoxLayout(m_middle->sidebar());
-    sidebar->setContentsMargins(0, 0, 1, 0);
+    sidebar->setContentsMargins(0, 0, 0, 0);
     sidebar->addWidget(m_appList);
 }
 

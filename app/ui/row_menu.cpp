@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "app/ui/clickable.h"
+#include "app/ui/menu_surface.h"
 #include "app/ui/row_icons.h"
 #include "app/ui/theme_fonts.h"
 #include "app/ui/theme_host.h"
@@ -18,8 +19,6 @@
 namespace tovrel {
 namespace {
 
-constexpr int kShadow = 12;  // the elevation's margin around the menu's body
-constexpr double kRadius = 10;
 constexpr double kPadding = 5;
 constexpr double kItemInset = 12;
 constexpr double kIconSize = 15;
@@ -49,13 +48,14 @@ RowMenu::RowMenu(std::vector<RowMenuItem> items,
       m_items(std::move(items)),
       m_onClosed(std::move(onClosed)) {
     setObjectName(QStringLiteral("row-menu"));
-    setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
     setMouseTracking(true);
-    resize(sizeHint());
+    setFocusPolicy(Qt::StrongFocus);
+    const QSize body = bodySize();
+    m_margin = shapeMenuPopup(*this, body.width(), body.height());
 }
 
-QSize RowMenu::sizeHint() const {
+QSize RowMenu::bodySize() const {
     const QFontMetricsF metrics(itemFont());
     double label = 0;
     double height = 2 * kPadding;
@@ -72,12 +72,16 @@ QSize RowMenu::sizeHint() const {
     }
     const double body = std::clamp(2 * kPadding + 2 * kItemInset + kIconSize + kIconGap + label,
                                    kMinBodyWidth, kMaxBodyWidth);
-    return {static_cast<int>(std::ceil(body)) + 2 * kShadow,
-            static_cast<int>(std::ceil(height)) + 2 * kShadow};
+    return {static_cast<int>(std::ceil(body)), static_cast<int>(std::ceil(height))};
+}
+
+QSize RowMenu::sizeHint() const {
+    const QSize body = bodySize();
+    return {body.width() + 2 * m_margin, body.height() + 2 * m_margin};
 }
 
 void RowMenu::popup(const QPoint& globalPos) {
-    QPoint topLeft = globalPos - QPoint(kShadow, kShadow);
+    QPoint topLeft = globalPos - QPoint(m_margin, m_margin);
     if (const QScreen* screen = QWidget::screen()) {
         const QRect room = screen->availableGeometry();
         topLeft.setX(
@@ -91,12 +95,12 @@ void RowMenu::popup(const QPoint& globalPos) {
 }
 
 QRectF RowMenu::itemRect(std::size_t index) const {
-    double y = kShadow + kPadding;
+    double y = m_margin + kPadding;
     for (std::size_t i = 0; i < index; ++i) {
         y += m_items[i].action ? kItemHeight : kDividerHeight;
     }
     const double h = m_items[index].action ? kItemHeight : kDividerHeight;
-    return {kShadow + kPadding, y, width() - 2 * (kShadow + kPadding), h};
+    return {m_margin + kPadding, y, width() - 2 * (m_margin + kPadding), h};
 }
 
 int RowMenu::itemAt(const QPoint& pos) const {
@@ -110,18 +114,8 @@ void RowMenu::paintEvent(QPaintEvent*) {
     const TovrelTheme theme = tovrelThemeOf(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF body = QRectF(rect()).adjusted(kShadow, kShadow, -kShadow, -kShadow);
-    // Elevation: a soft shadow, strongest just below the body.
-    for (int i = kShadow; i > 0; --i) {
-        const double t = static_cast<double>(i) / kShadow;
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, static_cast<int>(std::round(14 * (1 - t) * (1 - t)))));
-        p.drawRoundedRect(body.adjusted(-i * 0.8, -i * 0.5, i * 0.8, i * 1.1), kRadius + i,
-                          kRadius + i);
-    }
-    p.setPen(QPen(qColor(theme.controlBorder), 1));
-    p.setBrush(qColor(theme.controlFill));
-    p.drawRoundedRect(body.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    paintMenuBody(p, QRectF(rect()).adjusted(m_margin, m_margin, -m_margin, -m_margin), m_margin,
+                  theme);
 
     p.setFont(itemFont());
     for (std::size_t i = 0; i < m_items.size(); ++i) {

@@ -42,6 +42,7 @@ class RowMenu : public QWidget {
     void hideEvent(QHideEvent* event) override;
 
   private:
+    QSize bodySize() const;
     // The item under a point in the menu's coordinates; -1 for none or a divider.
     int itemAt(const QPoint& pos) const;
     QRectF itemRect(std::size_t index) const;
@@ -49,6 +50,7 @@ class RowMenu : public QWidget {
 
     std::vector<RowMenuItem> m_items;
     std::function<void(std::optional<ProcessAction>)> m_onClosed;
+    int m_margin = 0;  // room for the shadow around the body
     int m_hovered = -1;
     bool m_finished = false;
 };

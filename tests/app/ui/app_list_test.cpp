@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "app/ui/app_rows_view.h"
@@ -117,6 +118,17 @@ TEST_F(AppListTest, OnlyRowsInTheViewportArePainted) {
     EXPECT_GT(rows.paintedBlocks(), 0);
     EXPECT_LE(rows.paintedBlocks(), visible);
     EXPECT_EQ(rows.contentHeight(), 200 * 44);
+
+    // Scrolled to the end, the last rows are the ones painted, and a rebuild keeps the place.
+    ASSERT_TRUE(rows.scrollBar().isVisibleTo(list.get()));
+    rows.scrollBar().setValue(rows.scrollBar().maximum());
+    list->setInputs(inputs);
+    rows.grab();
+    EXPECT_EQ(rows.scrollBar().value(), rows.scrollBar().maximum());
+    EXPECT_LE(rows.paintedBlocks(), visible);
+    const auto last = rows.keyRect(QStringLiteral("row-App1199"));
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->bottom() + 1, rows.viewport()->height());
 }
 
 }  // namespace
