@@ -69,6 +69,10 @@ AppRowsView::AppRowsView(AppRowsCallbacks callbacks, QWidget* parent)
     });
 }
 
+void AppRowsView::setFrameClock(std::function<int64_t()> clockMs) {
+    m_frameClock = std::move(clockMs);
+}
+
 const AppTraffic& AppRowsView::recordOf(std::size_t block) const {
     return (*m_inputs.records)[m_inputs.blocks[block].record];
 }

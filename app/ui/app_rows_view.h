@@ -61,6 +61,8 @@ class AppRowsView : public QAbstractScrollArea {
     explicit AppRowsView(AppRowsCallbacks callbacks, QWidget* parent = nullptr);
 
     void setInputs(AppRowsInputs inputs);
+    // The clock the animations run on, in milliseconds; a monotonic one unless set.
+    void setFrameClock(std::function<int64_t()> clockMs);
     const AppRowsInputs& inputs() const { return m_inputs; }
 
     // Where a tappable part is, in viewport coordinates: "row-" + app id, "expand-" + app id,
@@ -101,7 +103,7 @@ class AppRowsView : public QAbstractScrollArea {
         int64_t startMs = 0;
     };
 
-    int64_t nowMs() const { return m_clock.elapsed(); }
+    int64_t nowMs() const { return m_frameClock ? m_frameClock() : m_clock.elapsed(); }
     double blockTop(const std::string& id, int64_t now) const;
     double selectedAmount(const std::string& rowId, int64_t now) const;
     bool animating(int64_t now) const;
@@ -117,6 +119,7 @@ class AppRowsView : public QAbstractScrollArea {
     AppRowsCallbacks m_callbacks;
     AppRowsInputs m_inputs;
     QElapsedTimer m_clock;
+    std::function<int64_t()> m_frameClock;
     QTimer m_frames;
     QTimer m_toolTipTimer;
     std::unordered_map<std::string, Motion> m_motion;

@@ -39,6 +39,7 @@ class AppListTest : public ::testing::Test {
         };
         list = std::make_unique<AppList>(std::move(callbacks), [this] { return nowMs; });
         list->resize(480, 700);
+        list->rows().setFrameClock([this] { return frameMs; });
         list->show();
     }
 
@@ -56,6 +57,7 @@ class AppListTest : public ::testing::Test {
     }
 
     int64_t nowMs = 0;
+    int64_t frameMs = 0;  // the animations' clock
     AppListInputs inputs;
     std::unique_ptr<AppList> list;
     std::vector<ListOrder> orders;
@@ -94,6 +96,13 @@ TEST_F(AppListTest, ExpandingShowsFiveOperatorsThenAllAndRowsSelect) {
     click(QStringLiteral("more-Busy"));
     EXPECT_TRUE(rows.keyRect(QStringLiteral("operator-Busy/Op6")));
     EXPECT_EQ(rows.contentHeight(), 254 + 44);
+    // The block below glides to its new place; half way through it is on its way.
+    frameMs += 110;
+    const int calmTop = rows.keyRect(QStringLiteral("row-Calm"))->top();
+    EXPECT_GT(calmTop, 44 + 5 * 30 + 30);
+    EXPECT_LT(calmTop, 254);
+    frameMs += 110;
+    EXPECT_EQ(rows.keyRect(QStringLiteral("row-Calm"))->top(), 254);
 
     click(QStringLiteral("operator-Busy/Op2"));
     EXPECT_EQ(operators, std::vector<std::string>{"Busy/Op2"});
