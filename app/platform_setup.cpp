@@ -6,7 +6,11 @@
 #include "app/live/flow_source.h"
 #include "app/platform/flow_source_for.h"
 #include "app/platform/platform.h"
+#include "app/platform/route_table.h"
+#include "app/platform/status_meter.h"
+#include "app/session/window_log.h"
 #include "app/settings/support_files.h"
+#include "app/ui/menu_bar_native_side.h"
 #include "app/ui/window_native_side.h"
 
 #if defined(Q_OS_MACOS)
@@ -19,6 +23,7 @@ namespace tovrel {
 namespace {
 
 const QString kWindowChannel = QStringLiteral("tovrel/window");
+const QString kMenuBarChannel = QStringLiteral("tovrel/menubar");
 
 #if defined(Q_OS_MACOS)
 constexpr const char* kSourceName = "nettop";
@@ -33,10 +38,14 @@ using SystemPaths = LinuxPaths;
 }  // namespace
 
 PlatformSetup::PlatformSetup(const std::filesystem::path& executableDir)
-    : m_windowChannel(kWindowChannel), m_nativeEnd(kWindowChannel) {
+    : m_windowChannel(kWindowChannel),
+      m_nativeEnd(kWindowChannel),
+      m_menuBarChannel(kMenuBarChannel),
+      m_menuBarNativeEnd(kMenuBarChannel) {
     MethodChannel::link(m_windowChannel, m_nativeEnd);
+    MethodChannel::link(m_menuBarChannel, m_menuBarNativeEnd);
     m_platform = std::make_unique<SystemPlatform>(SystemPaths::fromEnvironment(executableDir),
-                                                  m_windowChannel);
+                                                  m_windowChannel, m_menuBarChannel);
 }
 
 PlatformSetup::~PlatformSetup() = default;
@@ -68,11 +77,27 @@ MainWindowSetup PlatformSetup::windowSetup(SettingsStore& settings) {
             .showTitleMenu = [this](const QPoint& globalPos) {
                 if (m_nativeSide) m_nativeSide->showAppMenu(globalPos);
             },
+        .makeStatusMeter = makeStatusMeter(),
+        .routeTable = &m_platform->routeTable(),
+    };
+}
+
+MenuBarPush::MakeMeter PlatformSetup::makeStatusMeter() {
+    if (!MenuBarNativeSide::available()) {
+        // Nothing is computed for an item that cannot be shown.
+        qCDebug(lcWindow) << "menu-bar meter: this desktop has no system tray; the meter is off";
+        return {};
+    }
+    return [this](std::function<void()> onOpenSettings) {
+        return m_platform->statusMeter(std::move(onOpenSettings));
     };
 }
 
 void PlatformSetup::attachWindow(QWidget& window) {
     m_nativeSide = new WindowNativeSide(m_nativeEnd, window, &window);
+    if (!m_menuBarSide && MenuBarNativeSide::available()) {
+        m_menuBarSide = std::make_unique<MenuBarNativeSide>(m_menuBarNativeEnd);
+    }
 }
 
 }  // namespace tovrel

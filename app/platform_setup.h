@@ -15,6 +15,7 @@ class QWidget;
 
 namespace tovrel {
 
+class MenuBarNativeSide;
 class Paths;
 class Platform;
 class WindowNativeSide;
@@ -35,12 +36,18 @@ class PlatformSetup {
     TrafficSessionSetup sessionSetup(SettingsStore& settings) const;
     MainWindowSetup windowSetup(SettingsStore& settings);
 
-    // Gives the window its native side; the side lives as long as the window.
+    // Gives the window its native side; the side lives as long as the window. Shows the
+    // menu-bar item where the desktop has a tray.
     void attachWindow(QWidget& window);
 
   private:
+    MenuBarPush::MakeMeter makeStatusMeter();
+
     MethodChannel m_windowChannel;  // the application's end
     MethodChannel m_nativeEnd;
+    MethodChannel m_menuBarChannel;  // the application's end
+    MethodChannel m_menuBarNativeEnd;
+    std::unique_ptr<MenuBarNativeSide> m_menuBarSide;
     std::unique_ptr<Platform> m_platform;
     QPointer<WindowNativeSide> m_nativeSide;
 };

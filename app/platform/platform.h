@@ -1,10 +1,15 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+
 namespace tovrel {
 
 class AppWindow;
 class FileSaver;
 class Paths;
+class RouteTable;
+class StatusMeter;
 class UrlOpener;
 
 // Everything the application needs from the system it runs on, one implementation per system.
@@ -17,6 +22,10 @@ class Platform {
     virtual AppWindow& appWindow() = 0;
     virtual UrlOpener& urlOpener() = 0;
     virtual FileSaver& fileSaver() = 0;
+    virtual RouteTable& routeTable() = 0;
+    // The menu-bar item's meter; "openSettings" from the item calls `onOpenSettings` for as
+    // long as the meter lives.
+    virtual std::unique_ptr<StatusMeter> statusMeter(std::function<void()> onOpenSettings) = 0;
 };
 
 }  // namespace tovrel

@@ -145,6 +145,11 @@ std::optional<int64_t> TrafficSession::feedClockMs() const {
     return m_feed->clockMs();
 }
 
+std::optional<std::string> TrafficSession::countryOf(const std::string& address) {
+    if (!m_feed || !m_feed->isRunning()) return std::nullopt;
+    return m_feed->countryOf(address);
+}
+
 std::string TrafficSession::homeCountry() const { return systemHomeCountry(); }
 
 void TrafficSession::setStarting(bool starting) {

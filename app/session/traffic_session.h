@@ -92,6 +92,9 @@ class TrafficSession : public QObject {
     // The feed clock of the running feed (the app list's latest-send times are on it); none
     // before the feed runs.
     std::optional<int64_t> feedClockMs() const;
+    // The server country of an address by the running feed's database (resolved once and
+    // cached); none for "LOCAL", "??" and whenever no feed runs.
+    std::optional<std::string> countryOf(const std::string& address);
     // The user's home country, from the system time zone as it is now.
     std::string homeCountry() const;
     // The wall clock every part of the session and its observers use.

@@ -14,6 +14,7 @@
 
 #include "app/history/history_csv.h"
 #include "app/history/save_csv.h"
+#include "app/live/vpn_probe.h"
 #include "app/model/traffic_totals.h"
 #include "app/platform/app_window.h"
 #include "app/platform/file_saver.h"
@@ -33,6 +34,7 @@
 #include "app/ui/toolbar.h"
 #include "app/ui/tovrel_theme_data.h"
 #include "app/ui/values/tovrel_theme.h"
+#include "app/update/release_of.h"
 
 namespace tovrel {
 namespace {
@@ -46,7 +48,8 @@ MainWindow::MainWindow(TrafficSession& session, MainWindowSetup setup, QWidget* 
       m_session(session),
       m_setup(std::move(setup)),
       m_onScreen(session.liveList()),
-      m_theme(std::make_unique<TovrelTheme>(TovrelTheme::light())) {
+      m_theme(std::make_unique<TovrelTheme>(TovrelTheme::light())),
+      m_menuBar(m_setup.makeStatusMeter, [this] { openSettingsFromMenuBar(); }) {
     setWindowTitle(QStringLiteral("Tovrel"));
     // The window's own focus node: takes focus when it opens, skipped by Tab.
     setFocusPolicy(Qt::ClickFocus);
@@ -60,6 +63,21 @@ MainWindow::MainWindow(TrafficSession& session, MainWindowSetup setup, QWidget* 
         refresh();
         rebuild();
     });
+    connect(&m_session, &TrafficSession::liveListDelivered, this, &MainWindow::onLiveList);
+    if (m_setup.routeTable) {
+        m_vpnProbe = std::make_unique<VpnProbe>(
+            *m_setup.routeTable,
+            [session = QPointer<TrafficSession>(&m_session)](const std::string& address) {
+                return session ? session->countryOf(address) : std::nullopt;
+            },
+            [self = QPointer<MainWindow>(this)] {
+                if (!self) return;
+                qCDebug(lcWindow).noquote()
+                    << "vpn exit:"
+                    << QString::fromStdString(self->vpnExitCountry().value_or("none"));
+                self->rebuild();
+            });
+    }
     refresh();
     rebuild();
 }
@@ -202,12 +220,7 @@ void MainWindow::initialise() {
     if (m_setup.appWindow) {
         m_setup.appWindow->listen(
             [self](std::function<void()> done) {
-                // The update check belongs to the update subsystem; until it exists the
-                // window says so rather than ignoring the request.
-                if (self) {
-                    self->showMessage("Checking for updates is not available in this build.");
-                }
-                if (done) done();
+                if (self) self->checkForUpdates(std::move(done));
             },
             [self](bool fullScreen) {
                 if (!self) return;
@@ -344,12 +357,7 @@ void MainWindow::rebuildBanners() {
                     const std::string url = self->m_view.newer->downloadUrl;
                     self->m_view.newer.reset();
                     self->rebuild();
-                    if (!self->m_setup.urlOpener) return;
-                    self->m_setup.urlOpener->open(url, [self, url](bool opened) {
-                        if (!self || opened) return;
-                        self->m_view.message = browserFailureMessage(url);
-                        self->rebuild();
-                    });
+                    self->openDownload(url);
                 };
                 view = new BannerStrip(
                     banner, *m_theme, download,
@@ -365,6 +373,58 @@ void MainWindow::rebuildBanners() {
         m_bannerLayout->addWidget(view);
     }
     m_banners->setVisible(m_bannerLayout->count() > 0);
+}
+
+void MainWindow::checkForUpdates(std::function<void()> done) {
+    const QPointer<MainWindow> self(this);
+    const std::string host = releaseHost(m_setup.updateSource.releasePage);
+    checkForUpdate(
+        m_setup.runningVersion, m_setup.updateSource, this,
+        [self, host, done = std::move(done)](UpdateAnswer answer) {
+            if (self) {
+                if (const auto* newer = std::get_if<NewerOut>(&answer)) {
+                    self->m_view.newer = NewerRelease{newer->version, newer->downloadUrl};
+                    self->rebuild();
+                } else if (std::holds_alternative<UpToDate>(answer)) {
+                    self->m_view.newer.reset();
+                    self->showMessage(upToDateMessage());
+                } else {
+                    self->showMessage(couldNotCheckMessage(host));
+                }
+            }
+            if (done) done();
+        });
+}
+
+void MainWindow::openDownload(const std::string& address) {
+    // Only a download on the release page's own host reaches the browser.
+    if (!m_setup.urlOpener || !isReleaseDownload(address, m_setup.updateSource.releasePage)) {
+        showMessage(browserFailureMessage(address));
+        return;
+    }
+    const QPointer<MainWindow> self(this);
+    m_setup.urlOpener->open(address, [self, address](bool opened) {
+        if (self && !opened) self->showMessage(browserFailureMessage(address));
+    });
+}
+
+std::optional<std::string> MainWindow::vpnExitCountry() const {
+    return m_vpnProbe ? m_vpnProbe->exitCountry() : std::nullopt;
+}
+
+void MainWindow::onLiveList(const TrafficList& list) {
+    m_menuBar.push(*list, *m_onScreen, m_setup.settings->settings().blockedApps, *m_theme,
+                   m_view.listView);
+    if (m_vpnProbe) m_vpnProbe->probe();
+}
+
+void MainWindow::openSettingsFromMenuBar() {
+    // The menu-bar item may be used while the window is behind others or minimised.
+    if (isMinimized()) showNormal();
+    show();
+    raise();
+    activateWindow();
+    openSettings();
 }
 
 void MainWindow::showMessage(std::string sentence) {

@@ -15,11 +15,13 @@
 #include "app/session/traffic_session.h"
 #include "app/settings/settings_store.h"
 #include "app/ui/settings_panel.h"
+#include "app/ui/menu_bar_push.h"
 #include "app/ui/state/window_banners.h"
 #include "app/ui/state/window_derivations.h"
 #include "app/ui/state/window_view_state.h"
 #include "app/ui/values/process_action.h"
 #include "app/ui/values/tovrel_theme.h"
+#include "app/update/check_for_update.h"
 
 class QPoint;
 class QVBoxLayout;
@@ -32,11 +34,13 @@ class FileSaver;
 class HistoryStrip;
 class MiddleArea;
 class PanePlace;
+class RouteTable;
 class SelectionBanner;
 class SettingsDialog;
 class SummaryPane;
 class Toolbar;
 class UrlOpener;
+class VpnProbe;
 
 // What the main window runs on. Everything referenced must outlive the window.
 struct MainWindowSetup {
@@ -50,6 +54,10 @@ struct MainWindowSetup {
     bool windowButtonsInToolbar = true;
     // Shows the native side's application menu ("Check for Updates…") at a global position.
     std::function<void(const QPoint& globalPos)> showTitleMenu;
+    // Makes the menu-bar item's meter; none: this desktop shows no menu-bar item.
+    MenuBarPush::MakeMeter makeStatusMeter;
+    RouteTable* routeTable = nullptr;  // none: the VPN exit is not looked for
+    UpdateSource updateSource = productUpdateSource();
 };
 
 // The application's only window: toolbar, banners, the middle area (sidebar, centre pane,
@@ -76,6 +84,12 @@ class MainWindow : public QWidget {
     void exportPeriod();
     // Shows an informational sentence in the message banner, replacing the one shown.
     void showMessage(std::string sentence);
+    // The update check the user asked for; `done` runs once the answer is shown.
+    void checkForUpdates(std::function<void()> done = {});
+    // The update banner's download action: the browser, or a sentence naming the address.
+    void openDownload(const std::string& address);
+    // The country the traffic leaves from when a VPN carries it; none without one.
+    std::optional<std::string> vpnExitCountry() const;
 
     // Opens the settings panel over the window (the toolbar's gear).
     void openSettings();
@@ -118,6 +132,8 @@ class MainWindow : public QWidget {
     void adoptListView(MapView view);
     void placeSelectionBanner();
     SettingsPanelInputs settingsPanelInputs() const;
+    void onLiveList(const TrafficList& list);
+    void openSettingsFromMenuBar();
     int64_t now() const { return m_session.nowMs(); }
 
     TrafficSession& m_session;
@@ -147,6 +163,9 @@ class MainWindow : public QWidget {
     SummaryPane* m_summary = nullptr;
     HistoryStrip* m_strip = nullptr;
     QPointer<SettingsDialog> m_settingsDialog;
+
+    MenuBarPush m_menuBar;
+    std::unique_ptr<VpnProbe> m_vpnProbe;
 
     bool m_painted = false;
     bool m_initialised = false;

@@ -18,6 +18,11 @@ QUrl strictUrl(std::string_view text) {
                 QUrl::StrictMode);
 }
 
+bool isDownloadOn(const QUrl& url, const QString& host) {
+    return url.isValid() && url.scheme() == QStringLiteral("https") && !url.host().isEmpty() &&
+           url.host() == host && url.userInfo().isEmpty();
+}
+
 std::optional<PublishedRelease> releaseOfScript(std::string_view script, const QString& host) {
     // The parser works without recursion; no exceptions, a bad script is skipped.
     const nlohmann::json value = nlohmann::json::parse(script, nullptr, false);
@@ -29,16 +34,22 @@ std::optional<PublishedRelease> releaseOfScript(std::string_view script, const Q
         return std::nullopt;
     }
     const QUrl url = strictUrl(download->get_ref<const std::string&>());
-    if (!url.isValid() || url.scheme() != QStringLiteral("https") || url.host().isEmpty() ||
-        url.host() != host || !url.userInfo().isEmpty()) {
-        return std::nullopt;
-    }
+    if (!isDownloadOn(url, host)) return std::nullopt;
     const std::string& published = version->get_ref<const std::string&>();
     if (!isDottedVersion(published)) return std::nullopt;
     return PublishedRelease{url.toString(QUrl::FullyEncoded).toStdString(), published};
 }
 
 }  // namespace
+
+bool isReleaseDownload(std::string_view address, std::string_view releasePage) {
+    const QString host = strictUrl(releasePage).host();
+    return !host.isEmpty() && isDownloadOn(strictUrl(address), host);
+}
+
+std::string releaseHost(std::string_view releasePage) {
+    return strictUrl(releasePage).host().toStdString();
+}
 
 std::optional<PublishedRelease> releaseOf(std::string_view html, std::string_view releasePage) {
     const QString host = strictUrl(releasePage).host();

@@ -14,6 +14,13 @@ struct PublishedRelease {
     bool operator==(const PublishedRelease&) const = default;
 };
 
+// Whether `address` may be offered as a download: it parses strictly as an address, over
+// https, on `releasePage`'s host, without user info. Nothing else ever reaches the browser.
+bool isReleaseDownload(std::string_view address, std::string_view releasePage);
+
+// The host name of the release page, as the notices name it.
+std::string releaseHost(std::string_view releasePage);
+
 // The first JSON-LD script of the page whose object has the text members "softwareVersion"
 // (a dotted version once trimmed) and "downloadUrl" (https on `releasePage`'s host); scripts
 // that are not JSON or fail a check are skipped. None when no script passes.

@@ -18,6 +18,7 @@
 #include "app/platform/app_window.h"
 #include "app/platform/channel/channel_file_saver.h"
 #include "app/platform/channel/method_channel.h"
+#include "app/platform/url_opener.h"
 #include "app/session/start_notices.h"
 #include "app/session/traffic_session.h"
 #include "app/ui/app_list.h"
@@ -27,6 +28,7 @@
 #include "app/ui/search_field.h"
 #include "app/ui/selection_banner.h"
 #include "app/ui/toolbar.h"
+#include "tests/app/update/loopback_server.h"
 #include "tests/app/window_fixture.h"
 
 namespace tovrel {
@@ -205,21 +207,95 @@ class RecordingAppWindow : public AppWindow {
     UpdateCheck updateCheck;
 };
 
-TEST_F(MainWindowTest, UpdateCommandSaysPlainlyThatNoCheckRuns) {
-    RecordingAppWindow native;
-    MainWindowSetup s = setup();
-    s.appWindow = &native;
-    auto window = open(1200, 800, std::move(s));
-    ASSERT_TRUE(native.updateCheck);
+// Records the addresses it is asked to open and answers as told.
+class RecordingUrlOpener : public UrlOpener {
+  public:
+    void open(const std::string& url, std::function<void(bool)> onDone) override {
+        opened.push_back(url);
+        onDone(succeeds);
+    }
+    std::vector<std::string> opened;
+    bool succeeds = true;
+};
 
-    bool done = false;
-    native.updateCheck([&] { done = true; });
-    EXPECT_TRUE(done);
-    QCoreApplication::processEvents();
-    const std::vector<QString> texts = bannerTexts(*window);
-    EXPECT_NE(std::find(texts.begin(), texts.end(),
-                        QStringLiteral("Checking for updates is not available in this build.")),
-              texts.end());
+TEST_F(MainWindowTest, UpdateCommandChecksTheReleasePageAndShowsTheAnswer) {
+    using testing::page;
+    using testing::releaseScript;
+    const std::string download = "https://127.0.0.1/Tovrel-0.2.0.dmg";
+    testing::LoopbackServer server({
+        {"/newer", page(releaseScript("0.2.0", download))},
+        {"/same", page(releaseScript("0.1.0", "https://127.0.0.1/Tovrel-0.1.0.dmg"))},
+        {"/missing", {"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", ""}},
+    });
+    RecordingAppWindow native;
+    RecordingUrlOpener browser;
+    const auto check = [&](const char* path) {
+        MainWindowSetup s = setup();
+        s.appWindow = &native;
+        s.urlOpener = &browser;
+        s.updateSource = {server.address(path).toStdString(), {2000, 2000, 2000, 1 << 20}};
+        auto window = open(1200, 800, std::move(s));
+        EXPECT_TRUE(native.updateCheck);
+        bool done = false;
+        if (native.updateCheck) native.updateCheck([&] { done = true; });
+        EXPECT_FALSE(done);  // answered once the check has finished, not at once
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+        QCoreApplication::processEvents();
+        return window;
+    };
+    const auto shows = [&](const MainWindow& window, const QString& text) {
+        const std::vector<QString> texts = bannerTexts(window);
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+
+    {
+        auto window = check("/newer");
+        ASSERT_TRUE(window->viewState().newer);
+        EXPECT_EQ(window->viewState().newer->version, "0.2.0");
+        EXPECT_TRUE(shows(*window, QStringLiteral("Tovrel 0.2.0 is out, you have 0.1.0.")));
+        window->openDownload(window->viewState().newer->downloadUrl);
+        EXPECT_EQ(browser.opened, std::vector<std::string>{download});
+    }
+    {
+        auto window = check("/same");
+        EXPECT_FALSE(window->viewState().newer);
+        EXPECT_TRUE(shows(*window, QStringLiteral("You're up to date.")));
+    }
+    {
+        auto window = check("/missing");
+        EXPECT_TRUE(
+            shows(*window, QStringLiteral("Could not reach 127.0.0.1 to check for updates.")));
+    }
+}
+
+TEST_F(MainWindowTest, OnlyADownloadOnTheReleaseHostReachesTheBrowser) {
+    RecordingUrlOpener browser;
+    MainWindowSetup s = setup();
+    s.urlOpener = &browser;
+    s.updateSource.releasePage = "https://tovrel.app/";
+    auto window = open(1200, 800, std::move(s));
+    const struct {
+        const char* address;
+        bool opens;
+    } cases[] = {
+        {"https://tovrel.app/Tovrel-2.0.dmg", true}, {"https://evil.example/Tovrel-2.0.dmg", false},
+        {"http://tovrel.app/Tovrel-2.0.dmg", false}, {"-a Terminal https://tovrel.app/", false},
+        {"https://tovrel.app@evil.example/", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        browser.opened.clear();
+        window->openDownload(c.address);
+        EXPECT_EQ(browser.opened.size(), c.opens ? 1u : 0u);
+        if (!c.opens) {
+            EXPECT_EQ(window->viewState().message, "Could not open the browser. The download is " +
+                                                       std::string(c.address) + ".");
+        }
+    }
+    browser.succeeds = false;
+    window->openDownload("https://tovrel.app/Tovrel-2.0.dmg");
+    EXPECT_EQ(window->viewState().message,
+              "Could not open the browser. The download is https://tovrel.app/Tovrel-2.0.dmg.");
 }
 
 TEST_F(MainWindowTest, SelectionBannerFloatsOverTheCentreWhileTheAppIsOnScreen) {

@@ -4,7 +4,15 @@
 
 namespace tovrel {
 
-MacosPlatform::MacosPlatform(MacosPaths paths, MethodChannel& windowChannel)
-    : m_paths(std::move(paths)), m_appWindow(windowChannel), m_fileSaver(windowChannel) {}
+MacosPlatform::MacosPlatform(MacosPaths paths, MethodChannel& windowChannel,
+                             MethodChannel& menuBarChannel)
+    : m_paths(std::move(paths)),
+      m_appWindow(windowChannel),
+      m_fileSaver(windowChannel),
+      m_menuBarChannel(menuBarChannel) {}
+
+std::unique_ptr<StatusMeter> MacosPlatform::statusMeter(std::function<void()> onOpenSettings) {
+    return std::make_unique<MacosStatusMeter>(m_menuBarChannel, std::move(onOpenSettings));
+}
 
 }  // namespace tovrel

@@ -1,7 +1,9 @@
 #include "app/platform/system_tools/url_tool.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 #include <utility>
@@ -9,6 +11,12 @@
 namespace tovrel {
 
 void runUrlTool(const QString& program, const QString& url, std::function<void(bool)> onDone) {
+    // The tools take anything that begins with "-" as an option; no address does.
+    if (url.startsWith(QLatin1Char('-'))) {
+        QTimer::singleShot(0, QCoreApplication::instance(),
+                           [onDone = std::move(onDone)] { onDone(false); });
+        return;
+    }
     // The process owns itself until it has finished; the opener keeps no state.
     auto* process = new QProcess;
     process->setProgram(program);

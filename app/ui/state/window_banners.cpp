@@ -24,4 +24,10 @@ std::string browserFailureMessage(std::string_view url) {
     return "Could not open the browser. The download is " + std::string(url) + ".";
 }
 
+std::string upToDateMessage() { return "You're up to date."; }
+
+std::string couldNotCheckMessage(std::string_view releaseHost) {
+    return "Could not reach " + std::string(releaseHost) + " to check for updates.";
+}
+
 }  // namespace tovrel

@@ -33,4 +33,8 @@ std::vector<Banner> windowBanners(const WindowViewState& state,
 // The message shown when the browser cannot be opened for the download address.
 std::string browserFailureMessage(std::string_view url);
 
+// The update check's notices: this build is the latest; the release page could not be read.
+std::string upToDateMessage();
+std::string couldNotCheckMessage(std::string_view releaseHost);
+
 }  // namespace tovrel

@@ -45,5 +45,11 @@ TEST_F(MacosUrlOpenerTest, ReportsWhetherTheToolSucceeded) {
     }
 }
 
+TEST_F(MacosUrlOpenerTest, RefusesAnAddressThatTheToolWouldReadAsAnOption) {
+    // The stand-in would succeed with any single argument: only the refusal makes this false.
+    EXPECT_EQ(openWith("open-ok", "-a Calculator"), false);
+    EXPECT_EQ(openWith("open-ok", "--help"), false);
+}
+
 }  // namespace
 }  // namespace tovrel

@@ -1,4 +1,4 @@
-#include "app/platform/macos/macos_status_meter.h"
+#include "app/platform/channel/channel_status_meter.h"
 
 #include <QString>
 #include <QVariant>
@@ -49,7 +49,7 @@ QVariant channelValue(const nlohmann::ordered_json& value, int depth = 0) {
 
 }  // namespace
 
-MacosStatusMeter::MacosStatusMeter(MethodChannel& channel, std::function<void()> onOpenSettings)
+ChannelStatusMeter::ChannelStatusMeter(MethodChannel& channel, std::function<void()> onOpenSettings)
     : m_channel(channel) {
     channel.setMethodCallHandler([onOpenSettings = std::move(onOpenSettings)](
                                      const QString& method, const QVariant&, MethodReply reply) {
@@ -58,9 +58,9 @@ MacosStatusMeter::MacosStatusMeter(MethodChannel& channel, std::function<void()>
     });
 }
 
-MacosStatusMeter::~MacosStatusMeter() { m_channel.setMethodCallHandler({}); }
+ChannelStatusMeter::~ChannelStatusMeter() { m_channel.setMethodCallHandler({}); }
 
-void MacosStatusMeter::push(const nlohmann::ordered_json& payload) {
+void ChannelStatusMeter::push(const nlohmann::ordered_json& payload) {
     try {
         // Not awaited: a refused value or a missing native side answers into the void.
         m_channel.invokeMethod(QStringLiteral("update"), channelValue(payload));
