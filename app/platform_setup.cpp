@@ -74,11 +74,11 @@ MainWindowSetup PlatformSetup::windowSetup(SettingsStore& settings) {
 #if !defined(Q_OS_MACOS)
         .windowButtonsInToolbar = false,  // the system draws the title bar
 #endif
-            .showTitleMenu = [this](const QPoint& globalPos) {
-                if (m_nativeSide) m_nativeSide->showAppMenu(globalPos);
-            },
-        .makeStatusMeter = makeStatusMeter(),
-        .routeTable = &m_platform->routeTable(),
+            .showTitleMenu =
+                [this](const QPoint& globalPos) {
+                    if (m_nativeSide) m_nativeSide->showAppMenu(globalPos);
+                },
+        .makeStatusMeter = makeStatusMeter(), .routeTable = &m_platform->routeTable(),
     };
 }
 

@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "app/menu_bar/menu_bar_payload.h"
-#include "app/platform/channel/method_channel.h"
 #include "app/platform/channel/channel_status_meter.h"
+#include "app/platform/channel/method_channel.h"
 #include "app/ui/meter_popup.h"
 #include "widget_test_app.h"
 
