@@ -8,10 +8,10 @@
 #include <system_error>
 #include <utility>
 
-#include "app/history/history_load.h"
 #include "app/history/local_time.h"
 #include "app/history/sqlite_database.h"
 #include "app/history/sqlite_error.h"
+#include "app/history/traffic_history.h"
 #include "app/model/traffic_labels.h"
 
 namespace tovrel {
@@ -221,17 +221,18 @@ HistorySnapshot HistoryStore::load() {
 
 void HistoryStore::loadInto(TrafficHistory& history, int64_t nowMs) {
     try {
-        HistoryLoad loaded;
+        TrafficHistory loaded;
         auto ignoreCount = [](std::size_t) {};
-        readTraffic(
-            kMinuteTable, ignoreCount,
-            [&](int64_t start, std::string_view appId, const DestinationView& destination,
-                const ByteCounts& bytes) { loaded.minuteRow(start, appId, destination, bytes); });
-        readTraffic(
-            kHourTable, ignoreCount,
-            [&](int64_t start, std::string_view appId, const DestinationView& destination,
-                const ByteCounts& bytes) { loaded.hourRow(start, appId, destination, bytes); });
-        readApps([&](const HistoryApp& app) { loaded.app(app); });
+        const std::pair<const char*, TrafficHistory::Slot> tables[] = {
+            {kMinuteTable, TrafficHistory::Slot::minute}, {kHourTable, TrafficHistory::Slot::hour}};
+        for (const auto& [table, slot] : tables) {
+            readTraffic(table, ignoreCount,
+                        [&](int64_t start, std::string_view appId,
+                            const DestinationView& destination, const ByteCounts& bytes) {
+                            loaded.addStored(slot, start, appId, destination, bytes);
+                        });
+        }
+        readApps([&](const HistoryApp& app) { loaded.addStoredApp(app); });
         history.restore(std::move(loaded), nowMs);
     } catch (const std::exception& error) {
         m_message = "The saved history could not be read (" + std::string(error.what()) + ").";

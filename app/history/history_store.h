@@ -17,7 +17,6 @@
 
 namespace tovrel {
 
-class HistoryLoad;
 class SqliteDatabase;
 class TrafficHistory;
 

@@ -1,13 +1,11 @@
 #include "app/history/traffic_history.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 
-#include "app/history/history_load.h"
 #include "app/history/local_time.h"
 #include "core/dimensions/eea_countries.h"
 
@@ -85,8 +83,8 @@ void TrafficHistory::record(const std::vector<AppTraffic>& live, int64_t nowMs) 
         }
         if (hadTraffic) {
             state.lastEventMs = nowMs;
-            m_touchedMinutes.insert(minuteStart);
-            m_touchedApps.insert(app);
+            m_changes.touchMinute(minuteStart);
+            m_changes.touchApp(app);
         }
     }
     rollUp(nowMs);
@@ -140,17 +138,16 @@ void TrafficHistory::rollUp(int64_t nowMs) {
         const int64_t hourStart = floorTo(old.start, kHourMs);
         if (m_hours.empty() || m_hours.back().start != hourStart) ++m_hourVersion;
         addAll(bucketAt(m_hours, hourStart), std::move(old.entries));
-        m_minuteCut = minuteLimit;
-        m_touchedHours.insert(hourStart);
+        m_changes.cutMinutes(minuteLimit);
+        m_changes.touchHour(hourStart);
     }
 
     const int64_t cutOff = nowMs - static_cast<int64_t>(m_retentionDays) * kDayMs;
     bool dropped = false;
     while (!m_hours.empty() && m_hours.front().start < cutOff) {
-        ++m_version;
-        ++m_hourVersion;
+        changed();
         m_hours.pop_front();
-        m_hourCut = cutOff;
+        m_changes.cutHours(cutOff);
         dropped = true;
     }
     // Keys of dropped buckets linger in the key table; renumbering costs a walk of every
@@ -190,87 +187,37 @@ void TrafficHistory::compactKeys() {
     m_keys = std::move(keptKeys);
     m_destinations = std::move(keptDestinations);
     m_keysAfterCompaction = m_keys.size();
-    ++m_version;
-    ++m_hourVersion;
+    changed();
 }
 
-std::vector<TrafficHistory::Span> TrafficHistory::bucketsFor(Period period, int64_t nowMs) const {
+BucketRuns TrafficHistory::runsFor(Period period, int64_t nowMs) const {
     const std::optional<int64_t> length = duration(period);
     const int64_t from = length ? nowMs - *length : 0;
-    return {
-        Span{&m_hours, firstEndingAfter(m_hours, kHourMs, from), m_hours.size(), kHourMs},
-        Span{&m_minutes, firstEndingAfter(m_minutes, kMinuteMs, from), m_minutes.size(), kMinuteMs},
-    };
+    return {firstEndingAfter(m_hours, kHourMs, from), m_hours.size(),
+            firstEndingAfter(m_minutes, kMinuteMs, from), m_minutes.size()};
 }
 
-std::vector<TrafficHistory::Span> TrafficHistory::bucketsInRange(const HistoryRange& range) const {
+BucketRuns TrafficHistory::runsInRange(const HistoryRange& range) const {
     if (range.start >= range.end) return {};
     // Buckets are sorted and equally long, so the overlapping ones are one run.
-    return {
-        Span{&m_hours, firstEndingAfter(m_hours, kHourMs, range.start),
-             firstStartingFrom(m_hours, range.end), kHourMs},
-        Span{&m_minutes, firstEndingAfter(m_minutes, kMinuteMs, range.start),
-             firstStartingFrom(m_minutes, range.end), kMinuteMs},
-    };
+    return {firstEndingAfter(m_hours, kHourMs, range.start), firstStartingFrom(m_hours, range.end),
+            firstEndingAfter(m_minutes, kMinuteMs, range.start),
+            firstStartingFrom(m_minutes, range.end)};
 }
 
 TrafficList TrafficHistory::query(Period period, int64_t nowMs,
                                   const std::vector<AppTraffic>& live) const {
-    return aggregate(bucketsFor(period, nowMs), live);
+    return aggregate(runsFor(period, nowMs), live);
 }
 
 TrafficList TrafficHistory::queryRange(const HistoryRange& range,
                                        const std::vector<AppTraffic>& live) const {
-    return aggregate(bucketsInRange(range), live);
+    return aggregate(runsInRange(range), live);
 }
 
-BucketSums TrafficHistory::sumsOf(const std::vector<Span>& spans) const {
-    BucketSums sums;
-    if (spans.empty()) return sums;
-    const Span& hours = spans[0];
-    const Span& minutes = spans[1];
-    // The current minute still grows: it is added on top of what is kept.
-    const bool withCurrent = minutes.first < minutes.last && minutes.last == m_minutes.size();
-    const std::size_t minuteLast = withCurrent ? minutes.last - 1 : minutes.last;
-
-    SumsCache* cache = nullptr;
-    for (SumsCache& candidate : m_sumsCaches) {
-        if (candidate.version == m_version && candidate.hourFirst == hours.first &&
-            candidate.hourLast == hours.last && candidate.minuteFirst == minutes.first &&
-            candidate.minuteLast == minuteLast) {
-            cache = &candidate;
-        }
-    }
-    if (cache == nullptr) {
-        cache = &*std::min_element(
-            m_sumsCaches.begin(), m_sumsCaches.end(),
-            [](const SumsCache& a, const SumsCache& b) { return a.lastUse < b.lastUse; });
-        // The hours but the last change once an hour; the minute roll-up adds to the last.
-        const bool withLastHour = hours.first < hours.last && hours.last == m_hours.size();
-        const std::size_t hourLast = withLastHour ? hours.last - 1 : hours.last;
-        if (m_hourSums.version != m_hourVersion || m_hourSums.hourFirst != hours.first ||
-            m_hourSums.hourLast != hourLast) {
-            m_hourSums = SumsCache{m_hourVersion, hours.first, hourLast, 0, 0, 0, {}};
-            m_hourSums.sums.growTo(m_keys.size());
-            for (std::size_t i = hours.first; i < hourLast; ++i) m_hourSums.sums.add(m_hours[i]);
-        }
-        *cache = SumsCache{m_version,  hours.first, hours.last,     minutes.first,
-                           minuteLast, 0,           m_hourSums.sums};
-        cache->sums.growTo(m_keys.size());
-        if (withLastHour) cache->sums.add(m_hours.back());
-        for (std::size_t i = minutes.first; i < minuteLast; ++i) cache->sums.add(m_minutes[i]);
-    }
-    cache->lastUse = ++m_sumsUses;
-
-    sums = cache->sums;
-    sums.growTo(m_keys.size());
-    if (withCurrent) sums.add(m_minutes.back());
-    return sums;
-}
-
-TrafficList TrafficHistory::aggregate(const std::vector<Span>& spans,
+TrafficList TrafficHistory::aggregate(const BucketRuns& runs,
                                       const std::vector<AppTraffic>& live) const {
-    const BucketSums sums = sumsOf(spans);
+    const BucketSums sums = m_sums.sumsOf(runs, buckets());
 
     // Group the keys by app; an app's first key decides its place.
     const auto& keys = m_keys.values_container();
@@ -332,98 +279,43 @@ TrafficList TrafficHistory::aggregate(const std::vector<Span>& spans,
     return result;
 }
 
-namespace {
-
-enum KeyClass : uint8_t { kUndecided, kSkipped, kCounted, kCountedHome };
-
-void addToDays(const HistoryBucket& bucket, const std::vector<int64_t>& starts,
-               std::vector<HistoryDay>& days, const std::vector<uint8_t>& classes) {
-    if (bucket.start < starts.front()) return;
-    // A bucket counts whole for the last day that starts at or before it.
-    const auto after = std::upper_bound(starts.begin(), starts.end(), bucket.start);
-    HistoryDay& day = days[static_cast<std::size_t>(after - starts.begin()) - 1];
-    for (const auto& [key, bytes] : bucket.entries) {
-        const uint8_t kind = classes[key];
-        if (kind == kSkipped) continue;
-        day.sent += bytes.sent;
-        day.received += bytes.received;
-        if (kind == kCountedHome) {
-            day.homeSent += bytes.sent;
-            day.homeReceived += bytes.received;
-        }
-    }
-}
-
-}  // namespace
-
-uint8_t TrafficHistory::keyClass(uint32_t number, const std::optional<std::set<std::string>>& apps,
-                                 const std::optional<std::string>& operatorName,
-                                 MapView view) const {
-    const HistoryKey& key = m_keys.values_container()[number];
+KeyClass TrafficHistory::classOf(uint32_t number, const DailyQuery& query) const {
+    const HistoryKey& key = keyOf(number);
     const TrafficDestination& destination = destinationOf(key);
-    if ((apps && !apps->contains(*m_appIds.nth(key.app))) ||
-        (operatorName && destination.operatorName != *operatorName) ||
+    if ((query.apps && !query.apps->contains(appIdOf(key))) ||
+        (query.operatorName && destination.operatorName != *query.operatorName) ||
         destination.isLocalNetwork()) {
-        return kSkipped;
+        return KeyClass::skipped;
     }
-    const std::optional<std::string>& code = view == MapView::location
+    const std::optional<std::string>& code = query.view == MapView::location
                                                  ? std::optional<std::string>(destination.serverCc)
                                                  : destination.operatorCc;
-    return code && isEeaCountry(*code) ? kCountedHome : kCounted;
+    return code && isEeaCountry(*code) ? KeyClass::countedHome : KeyClass::counted;
 }
 
 std::vector<HistoryDay> TrafficHistory::daily(const std::optional<std::set<std::string>>& apps,
                                               int days, int64_t nowMs,
                                               const std::optional<std::string>& operatorName,
                                               MapView view) const {
-    std::vector<int64_t> starts = localDayStarts(nowMs, days);
-    if (starts.empty()) return {};
-
-    DailyCache& cache = m_dailyCache;
-    if (cache.hourVersion != m_hourVersion || cache.starts != starts || cache.apps != apps ||
-        cache.operatorName != operatorName || cache.view != view) {
-        cache = DailyCache{0, m_hourVersion, apps, operatorName, view, starts, {}, {}, {}};
-        for (const int64_t start : starts) cache.hourDays.push_back(HistoryDay{start, 0, 0, 0, 0});
-        cache.keyClasses.resize(m_keys.size());
-        for (std::size_t key = 0; key < m_keys.size(); ++key) {
-            cache.keyClasses[key] = keyClass(static_cast<uint32_t>(key), apps, operatorName, view);
-        }
-        for (std::size_t i = 0; i + 1 < m_hours.size(); ++i) {
-            addToDays(m_hours[i], starts, cache.hourDays, cache.keyClasses);
-        }
-    }
-    // Keys first seen since.
-    for (std::size_t key = cache.keyClasses.size(); key < m_keys.size(); ++key) {
-        cache.keyClasses.push_back(keyClass(static_cast<uint32_t>(key), apps, operatorName, view));
-    }
-    if (cache.version != m_version) {
-        cache.version = m_version;
-        cache.days = cache.hourDays;
-        if (!m_hours.empty()) addToDays(m_hours.back(), starts, cache.days, cache.keyClasses);
-        for (std::size_t i = 0; i + 1 < m_minutes.size(); ++i) {
-            addToDays(m_minutes[i], starts, cache.days, cache.keyClasses);
-        }
-    }
-    std::vector<HistoryDay> result = cache.days;
-    if (!m_minutes.empty()) addToDays(m_minutes.back(), starts, result, cache.keyClasses);
-    return result;
+    DailyQuery query{localDayStarts(nowMs, days), apps, operatorName, view};
+    if (query.dayStarts.empty()) return {};
+    return m_daily.daily(query, buckets(), [&](uint32_t key) { return classOf(key, query); });
 }
 
 std::vector<HistoryRow> TrafficHistory::rows(Period period, int64_t nowMs) const {
-    const auto& keys = m_keys.values_container();
+    const BucketRuns runs = runsFor(period, nowMs);
     std::vector<HistoryRow> result;
-    for (const Span& span : bucketsFor(period, nowMs)) {
-        for (std::size_t i = span.first; i < span.last; ++i) {
-            const HistoryBucket& bucket = (*span.buckets)[i];
-            for (const auto& [number, bytes] : bucket.entries) {
-                const HistoryKey& key = keys[number];
-                const std::string& id = *m_appIds.nth(key.app);
-                const std::optional<TrafficApp>& app = m_apps[key.app].app;
-                result.push_back(HistoryRow{bucket.start, span.spanMs, id, app ? app->name : id,
-                                            destinationOf(key), bytes.sent, bytes.received});
-            }
+    auto add = [&](const HistoryBucket& bucket, int64_t spanMs) {
+        for (const auto& [number, bytes] : bucket.entries) {
+            const HistoryKey& key = keyOf(number);
+            const std::string& id = appIdOf(key);
+            const std::optional<TrafficApp>& app = m_apps[key.app].app;
+            result.push_back(HistoryRow{bucket.start, spanMs, id, app ? app->name : id,
+                                        destinationOf(key), bytes.sent, bytes.received});
         }
-    }
+    };
+    for (std::size_t i = runs.hourFirst; i < runs.hourLast; ++i) add(m_hours[i], kHourMs);
+    for (std::size_t i = runs.minuteFirst; i < runs.minuteLast; ++i) add(m_minutes[i], kMinuteMs);
     std::stable_sort(result.begin(), result.end(), [](const HistoryRow& a, const HistoryRow& b) {
         if (a.start != b.start) return a.start > b.start;
         const int64_t totalA = a.sent + a.received;
@@ -435,147 +327,115 @@ std::vector<HistoryRow> TrafficHistory::rows(Period period, int64_t nowMs) const
 }
 
 void TrafficHistory::appendRecords(const std::deque<HistoryBucket>& buckets,
-                                   const tsl::ordered_set<int64_t>& touched,
-                                   std::vector<int64_t>& starts,
+                                   const tsl::ordered_set<int64_t>& starts,
+                                   std::vector<int64_t>& found,
                                    std::vector<HistoryRecord>& records) const {
-    if (touched.empty()) return;
-    const auto& keys = m_keys.values_container();
+    if (starts.empty()) return;
     for (const HistoryBucket& bucket : buckets) {
-        if (!touched.contains(bucket.start)) continue;
-        starts.push_back(bucket.start);
+        if (!starts.contains(bucket.start)) continue;
+        found.push_back(bucket.start);
         for (const auto& [number, bytes] : bucket.entries) {
-            const HistoryKey& key = keys[number];
-            records.push_back(HistoryRecord{bucket.start, *m_appIds.nth(key.app),
-                                            destinationOf(key), bytes.sent, bytes.received});
+            const HistoryKey& key = keyOf(number);
+            records.push_back(HistoryRecord{bucket.start, appIdOf(key), destinationOf(key),
+                                            bytes.sent, bytes.received});
         }
     }
 }
 
 HistoryChanges TrafficHistory::takeChanges() {
+    const HistoryChangeLog::Marks marks = m_changes.take();
     HistoryChanges changes;
-    appendRecords(m_minutes, m_touchedMinutes, changes.touchedMinutes, changes.minuteRecords);
-    appendRecords(m_hours, m_touchedHours, changes.touchedHours, changes.hourRecords);
-    for (const uint32_t app : m_touchedApps) {
+    appendRecords(m_minutes, marks.minutes, changes.touchedMinutes, changes.minuteRecords);
+    appendRecords(m_hours, marks.hours, changes.touchedHours, changes.hourRecords);
+    for (const uint32_t app : marks.apps) {
         const AppState& state = m_apps[app];
-        if (state.app)
+        if (state.app) {
             changes.apps.push_back(HistoryApp{*state.app, state.lastEventMs.value_or(0)});
+        }
     }
-    changes.cleared = m_cleared;
-    changes.minuteCut = m_minuteCut;
-    changes.hourCut = m_hourCut;
-
-    m_cleared = false;
-    m_minuteCut.reset();
-    m_hourCut.reset();
-    m_touchedMinutes.clear();
-    m_touchedHours.clear();
-    m_touchedApps.clear();
+    changes.cleared = marks.cleared;
+    changes.minuteCut = marks.minuteCut;
+    changes.hourCut = marks.hourCut;
     return changes;
 }
 
 void TrafficHistory::keepUnsaved(const HistoryChanges& unsaved) {
-    m_cleared = m_cleared || unsaved.cleared;
-    // A cut deletes what lies before it; the later of two cuts covers both.
-    const auto later = [](std::optional<int64_t>& cut, const std::optional<int64_t>& other) {
-        if (other && (!cut || *other > *cut)) cut = other;
-    };
-    later(m_minuteCut, unsaved.minuteCut);
-    later(m_hourCut, unsaved.hourCut);
-    m_touchedMinutes.insert(unsaved.touchedMinutes.begin(), unsaved.touchedMinutes.end());
-    m_touchedHours.insert(unsaved.touchedHours.begin(), unsaved.touchedHours.end());
-    for (const HistoryApp& app : unsaved.apps) m_touchedApps.insert(appNumber(app.app.id));
+    m_changes.keepUnsaved(unsaved);
+    for (const HistoryApp& app : unsaved.apps) m_changes.touchApp(appNumber(app.app.id));
 }
 
-void TrafficHistory::restore(const HistorySnapshot& snapshot, int64_t nowMs) {
-    ++m_version;
-    ++m_hourVersion;
-    for (const HistoryApp& stored : snapshot.apps) restoreApp(stored);
-    auto fill = [this](const std::vector<HistoryRecord>& records,
-                       std::deque<HistoryBucket>& buckets) {
-        std::map<int64_t, HistoryBucket::Entries> byStart;
-        const std::string* lastId = nullptr;
-        uint32_t app = 0;
-        for (std::size_t i = 0; i < records.size();) {
-            // The store hands over each bucket's rows together, and rows of one app mostly
-            // follow each other.
-            const int64_t start = records[i].start;
-            std::size_t end = i;
-            while (end < records.size() && records[end].start == start) ++end;
-            HistoryBucket::Entries& entries = byStart[start];
-            entries.reserve(entries.size() + (end - i));
-            for (; i < end; ++i) {
-                const HistoryRecord& stored = records[i];
-                if (lastId == nullptr || *lastId != stored.appId) {
-                    app = appNumber(stored.appId);
-                    lastId = &stored.appId;
-                }
-                entries[keyNumber(app, DestinationView::of(stored.destination))] +=
-                    ByteCounts{stored.sent, stored.received};
-            }
-        }
-        for (auto& [start, entries] : byStart) {
-            addAll(bucketAt(buckets, start), std::move(entries));
-        }
-    };
-    fill(snapshot.minuteRecords, m_minutes);
-    fill(snapshot.hourRecords, m_hours);
-    rollUp(nowMs);
+void TrafficHistory::addStored(Slot slot, int64_t start, std::string_view appId,
+                               const DestinationView& destination, const ByteCounts& bytes) {
+    // Rows of one app mostly follow each other, and the store reads in order of start, so the
+    // app is mostly the last one's and the bucket the last.
+    if (m_lastStoredApp >= m_appIds.size() || *m_appIds.nth(m_lastStoredApp) != appId) {
+        m_lastStoredApp = appNumber(appId);
+    }
+    const uint32_t key = keyNumber(m_lastStoredApp, destination);
+    bucketAt(bucketsOf(slot), start).add(key, bytes);
+    changed();
 }
 
-void TrafficHistory::restoreApp(const HistoryApp& stored) {
+void TrafficHistory::addStoredApp(const HistoryApp& stored) {
     AppState& state = m_apps[appNumber(stored.app.id)];
     state.app = stored.app;
     if (stored.lastEventMs >= 1) state.lastEventMs = stored.lastEventMs;
 }
 
-void TrafficHistory::addStored(std::deque<HistoryBucket>& buckets, int64_t start,
-                               std::string_view appId, const DestinationView& destination,
-                               const ByteCounts& bytes) {
-    // The store reads in order of start, so this is the last bucket but at a new start.
-    const uint32_t key = keyNumber(appNumber(appId), destination);
-    bucketAt(buckets, start).add(key, bytes);
-}
-
-HistorySnapshot TrafficHistory::everything() const {
-    HistorySnapshot snapshot;
-    const auto& keys = m_keys.values_container();
-    const std::pair<const std::deque<HistoryBucket>*, std::vector<HistoryRecord>*> lists[] = {
-        {&m_minutes, &snapshot.minuteRecords}, {&m_hours, &snapshot.hourRecords}};
-    for (const auto& [buckets, records] : lists) {
-        for (const HistoryBucket& bucket : *buckets) {
-            for (const auto& [number, bytes] : bucket.entries) {
-                const HistoryKey& key = keys[number];
-                records->push_back(HistoryRecord{bucket.start, *m_appIds.nth(key.app),
-                                                 destinationOf(key), bytes.sent, bytes.received});
-            }
+void TrafficHistory::restore(const HistorySnapshot& snapshot, int64_t nowMs) {
+    TrafficHistory loaded;
+    for (const HistoryApp& app : snapshot.apps) loaded.addStoredApp(app);
+    const std::pair<Slot, const std::vector<HistoryRecord>*> lists[] = {
+        {Slot::minute, &snapshot.minuteRecords}, {Slot::hour, &snapshot.hourRecords}};
+    for (const auto& [slot, records] : lists) {
+        for (const HistoryRecord& stored : *records) {
+            loaded.addStored(slot, stored.start, stored.appId,
+                             DestinationView::of(stored.destination),
+                             ByteCounts{stored.sent, stored.received});
         }
     }
-    for (std::size_t app = 0; app < m_apps.size(); ++app) {
-        const AppState& state = m_apps[app];
-        if (state.app) snapshot.apps.push_back({*state.app, state.lastEventMs.value_or(0)});
-    }
-    return snapshot;
+    restore(std::move(loaded), nowMs);
 }
 
-void TrafficHistory::restore(HistoryLoad&& load, int64_t nowMs) {
-    TrafficHistory& loaded = load.m_history;
-    if (!m_minutes.empty() || !m_hours.empty() || !m_appIds.empty()) {
-        // Rare: merge as a snapshot would.
-        restore(loaded.everything(), nowMs);
-        return;
+void TrafficHistory::restore(TrafficHistory&& loaded, int64_t nowMs) {
+    if (isEmpty()) {
+        // Start-up: take the loaded tables over. Marks, cuts, the cleared flag and the
+        // retention stay this history's own.
+        m_minutes = std::move(loaded.m_minutes);
+        m_hours = std::move(loaded.m_hours);
+        m_appIds = std::move(loaded.m_appIds);
+        m_apps = std::move(loaded.m_apps);
+        m_destinations = std::move(loaded.m_destinations);
+        m_keys = std::move(loaded.m_keys);
+        m_keysAfterCompaction = 0;
+    } else {
+        mergeFrom(loaded);
     }
-    // Nothing here yet (start-up): take the loaded tables over. Marks, cuts and the cleared
-    // flag stay this history's own.
-    m_minutes = std::move(loaded.m_minutes);
-    m_hours = std::move(loaded.m_hours);
-    m_appIds = std::move(loaded.m_appIds);
-    m_apps = std::move(loaded.m_apps);
-    m_destinations = std::move(loaded.m_destinations);
-    m_keys = std::move(loaded.m_keys);
-    m_keysAfterCompaction = 0;
-    ++m_version;
-    ++m_hourVersion;
+    changed();
     rollUp(nowMs);
+}
+
+void TrafficHistory::mergeFrom(const TrafficHistory& loaded) {
+    for (const AppState& state : loaded.m_apps) {
+        if (state.app) {
+            addStoredApp(HistoryApp{*state.app, state.lastEventMs.value_or(0)});
+        }
+    }
+    // Loaded key number → this history's.
+    std::vector<uint32_t> keys(loaded.m_keys.size());
+    for (std::size_t number = 0; number < keys.size(); ++number) {
+        const HistoryKey& key = loaded.keyOf(static_cast<uint32_t>(number));
+        keys[number] = keyNumber(appNumber(loaded.appIdOf(key)),
+                                 DestinationView::of(loaded.destinationOf(key)));
+    }
+    const std::pair<const std::deque<HistoryBucket>*, std::deque<HistoryBucket>*> lists[] = {
+        {&loaded.m_minutes, &m_minutes}, {&loaded.m_hours, &m_hours}};
+    for (const auto& [from, into] : lists) {
+        for (const HistoryBucket& bucket : *from) {
+            HistoryBucket& target = bucketAt(*into, bucket.start);
+            for (const auto& [number, bytes] : bucket.entries) target.add(keys[number], bytes);
+        }
+    }
 }
 
 void TrafficHistory::clear() {
@@ -586,14 +446,8 @@ void TrafficHistory::clear() {
     m_keys.clear();
     m_destinations.clear();
     m_keysAfterCompaction = 0;
-    m_touchedMinutes.clear();
-    m_touchedHours.clear();
-    m_touchedApps.clear();
-    m_minuteCut.reset();
-    m_hourCut.reset();
-    m_cleared = true;
-    ++m_version;
-    ++m_hourVersion;
+    m_changes.clearAll();
+    changed();
 }
 
 std::optional<int64_t> TrafficHistory::oldestMs() const {

@@ -1,18 +1,21 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <tsl/ordered_set.h>
 
-#include "app/history/bucket_sums.h"
+#include "app/history/daily_cache.h"
 #include "app/history/destination_view.h"
+#include "app/history/history_app.h"
 #include "app/history/history_bucket.h"
+#include "app/history/history_buckets.h"
+#include "app/history/history_change_log.h"
 #include "app/history/history_changes.h"
 #include "app/history/history_day.h"
 #include "app/history/history_key.h"
@@ -20,14 +23,13 @@
 #include "app/history/history_row.h"
 #include "app/history/history_snapshot.h"
 #include "app/history/period.h"
+#include "app/history/sums_cache.h"
 #include "app/history/text_hash.h"
 #include "app/model/app_traffic.h"
 #include "app/model/map_view.h"
 #include "app/model/traffic_app.h"
 
 namespace tovrel {
-
-class HistoryLoad;
 
 // What every app sent and received, to which destination, over time: one-minute buckets for the
 // last 24 hours and one-hour buckets behind them for `retentionDays`. Remembers what changed
@@ -36,14 +38,15 @@ class HistoryLoad;
 // update the sums they keep.
 //
 // Apps, destinations and (app, destination) keys are interned so that queries add up plain
-// numbers. Every bucket but the current minute changes only at minute boundaries (the roll-up),
-// so queries and daily bars keep the sums of those buckets and add the current minute on top
-// each second.
+// numbers; the sums of the buckets that only change at minute boundaries are kept between
+// queries (SumsCache, DailyCache).
 class TrafficHistory {
   public:
     static constexpr int64_t kMinuteMs = 60'000;
     static constexpr int64_t kHourMs = 3'600'000;
     static constexpr int64_t kDayMs = 86'400'000;
+
+    enum class Slot { minute, hour };
 
     // Adds one second of traffic: one fifth of each live record's five-second destinations.
     void record(const std::vector<AppTraffic>& live, int64_t nowMs);
@@ -68,76 +71,64 @@ class TrafficHistory {
     // Marks again what a change set covered when the store could not save it, so that the
     // next change set writes it: a failed save must not leave those minutes off the disk.
     void keepUnsaved(const HistoryChanges& unsaved);
+
+    // Restoring. Stored rows go into a history of their own (`addStored`, `addStoredApp`, in
+    // any order; the views need only last for the call) and `restore` takes that history over,
+    // so that a read that fails half-way leaves this one as it was. Nothing is marked touched
+    // by the restore itself; what the roll-up at `nowMs` moves or drops is marked as usual.
+    void addStored(Slot slot, int64_t start, std::string_view appId,
+                   const DestinationView& destination, const ByteCounts& bytes);
+    void addStoredApp(const HistoryApp& stored);
+    void restore(TrafficHistory&& loaded, int64_t nowMs);
+    // The same for the rows of a snapshot.
     void restore(const HistorySnapshot& snapshot, int64_t nowMs);
-    // The same for rows read straight from the store (HistoryStore::loadInto).
-    void restore(HistoryLoad&& load, int64_t nowMs);
+
     // Forgets everything; the next change set tells the store to delete everything.
     void clear();
     // Start of the first hour bucket, else of the first minute bucket.
     std::optional<int64_t> oldestMs() const;
 
   private:
-    friend class HistoryLoad;
-
     struct AppState {
         std::optional<TrafficApp> app;
         std::optional<int64_t> lastEventMs;
         DestinationSent latestSends;
         DestinationSent latestReceives;
     };
-    struct Span {
-        const std::deque<HistoryBucket>* buckets;
-        std::size_t first;  // index of the first bucket that counts
-        std::size_t last;   // one past the last
-        int64_t spanMs;
-    };
-    // Sums over a run of buckets that excludes the current minute, valid while `version` is.
-    struct SumsCache {
-        uint64_t version = 0;  // 0: holds nothing
-        std::size_t hourFirst = 0;
-        std::size_t hourLast = 0;
-        std::size_t minuteFirst = 0;
-        std::size_t minuteLast = 0;
-        uint64_t lastUse = 0;
-        BucketSums sums;
-    };
-    // Daily bars of every bucket but the current minute, for one set of arguments.
-    struct DailyCache {
-        uint64_t version = 0;      // 0: `days` holds nothing
-        uint64_t hourVersion = 0;  // 0: nothing is held
-        std::optional<std::set<std::string>> apps;
-        std::optional<std::string> operatorName;
-        MapView view = MapView::jurisdiction;
-        std::vector<int64_t> starts;
-        std::vector<HistoryDay> hourDays;  // the hour buckets but the last
-        std::vector<HistoryDay> days;
-        std::vector<uint8_t> keyClasses;
-    };
 
     uint32_t appNumber(std::string_view id);
     uint32_t keyNumber(uint32_t app, const DestinationView& destination);
-    void restoreApp(const HistoryApp& stored);
-    void addStored(std::deque<HistoryBucket>& buckets, int64_t start, std::string_view appId,
-                   const DestinationView& destination, const ByteCounts& bytes);
-    HistorySnapshot everything() const;
+    const std::string& appIdOf(const HistoryKey& key) const { return *m_appIds.nth(key.app); }
     const TrafficDestination& destinationOf(const HistoryKey& key) const {
         return m_destinations.values_container()[key.destination];
+    }
+    const HistoryKey& keyOf(uint32_t number) const { return m_keys.values_container()[number]; }
+    std::deque<HistoryBucket>& bucketsOf(Slot slot) {
+        return slot == Slot::minute ? m_minutes : m_hours;
+    }
+    bool isEmpty() const { return m_minutes.empty() && m_hours.empty() && m_appIds.empty(); }
+    void changed() {
+        ++m_version;
+        ++m_hourVersion;
     }
     // The bucket with `start`, inserted in order when missing; times that go backwards never
     // create a second bucket for the same slot.
     static HistoryBucket& bucketAt(std::deque<HistoryBucket>& buckets, int64_t start);
     void rollUp(int64_t nowMs);
     void compactKeys();
+    void mergeFrom(const TrafficHistory& loaded);
 
-    std::vector<Span> bucketsFor(Period period, int64_t nowMs) const;
-    std::vector<Span> bucketsInRange(const HistoryRange& range) const;
-    BucketSums sumsOf(const std::vector<Span>& spans) const;
-    TrafficList aggregate(const std::vector<Span>& spans,
-                          const std::vector<AppTraffic>& live) const;
-    uint8_t keyClass(uint32_t key, const std::optional<std::set<std::string>>& apps,
-                     const std::optional<std::string>& operatorName, MapView view) const;
+    HistoryBuckets buckets() const {
+        return {m_hours, m_minutes, m_keys.size(), m_version, m_hourVersion};
+    }
+    BucketRuns runsFor(Period period, int64_t nowMs) const;
+    BucketRuns runsInRange(const HistoryRange& range) const;
+    TrafficList aggregate(const BucketRuns& runs, const std::vector<AppTraffic>& live) const;
+    KeyClass classOf(uint32_t key, const DailyQuery& query) const;
+    // One record per entry of each bucket of `buckets` whose start is in `starts`, in bucket
+    // order; the starts of those buckets go to `found`.
     void appendRecords(const std::deque<HistoryBucket>& buckets,
-                       const tsl::ordered_set<int64_t>& touched, std::vector<int64_t>& starts,
+                       const tsl::ordered_set<int64_t>& starts, std::vector<int64_t>& found,
                        std::vector<HistoryRecord>& records) const;
 
     int m_retentionDays = 30;
@@ -158,23 +149,15 @@ class TrafficHistory {
                      std::allocator<HistoryKey>, std::vector<HistoryKey>>
         m_keys;
     std::size_t m_keysAfterCompaction = 0;
+    uint32_t m_lastStoredApp = 0;  // the app of the last stored row, if still below the count
 
-    tsl::ordered_set<int64_t> m_touchedMinutes;
-    tsl::ordered_set<int64_t> m_touchedHours;
-    tsl::ordered_set<uint32_t> m_touchedApps;
-    bool m_cleared = false;
-    std::optional<int64_t> m_minuteCut;
-    std::optional<int64_t> m_hourCut;
+    HistoryChangeLog m_changes;
 
-    // Changes whenever any bucket other than the current (last) minute changes.
+    // See HistoryBuckets: versions of what the caches read.
     uint64_t m_version = 1;
-    // Changes whenever any hour bucket other than the last changes: once an hour, when
-    // nothing odd happens, while the minute roll-up only adds to the last.
     uint64_t m_hourVersion = 1;
-    mutable SumsCache m_hourSums;
-    mutable std::array<SumsCache, 2> m_sumsCaches;
-    mutable uint64_t m_sumsUses = 0;
-    mutable DailyCache m_dailyCache;
+    mutable SumsCache m_sums;
+    mutable DailyCache m_daily;
 };
 
 }  // namespace tovrel

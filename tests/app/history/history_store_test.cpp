@@ -498,6 +498,15 @@ TEST_F(HistoryStoreTest, HistoryRoundTripsThroughTheStore) {
     }
     EXPECT_EQ(busy.rows(Period::all, now), busyRestored.rows(Period::all, now));
     EXPECT_EQ(busy.query(Period::all, now, {})->size(), 3u);
+    // What was there stays beside what was read: Radio's row and the stored ones.
+    std::vector<HistoryRow> stored;
+    std::vector<HistoryRow> radioRows;
+    for (const HistoryRow& row : busy.rows(Period::all, now)) {
+        (row.appId == "Radio" ? radioRows : stored).push_back(row);
+    }
+    EXPECT_EQ(stored, history.rows(Period::all, now));
+    ASSERT_EQ(radioRows.size(), 1u);
+    EXPECT_EQ(radioRows[0].sent, 100);
 }
 
 }  // namespace
