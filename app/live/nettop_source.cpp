@@ -20,13 +20,11 @@ NettopSource::NettopSource(NettopOptions options, QObject* parent)
 NettopSource::~NettopSource() { stop(); }
 
 void NettopSource::start() {
-    if (m_started || m_stopped) return;
-    m_started = true;
-    sample();
+    if (m_cycle.start()) sample();
 }
 
 void NettopSource::stop() {
-    m_stopped = true;
+    m_cycle.stop();
     m_timer.stop();
     auto running = std::move(m_running);
     m_running.clear();
@@ -37,7 +35,7 @@ void NettopSource::stop() {
         process->waitForFinished(1000);
         delete process;
     }
-    m_busy = false;
+    m_cycle.endSample();
 }
 
 QString NettopSource::description() const {
@@ -50,8 +48,7 @@ LiveFlows NettopSource::parseSnapshot(std::string_view text, SnapshotCoverage co
 }
 
 void NettopSource::sample() {
-    if (m_busy || m_stopped) return;
-    m_busy = true;
+    if (!m_cycle.beginSample()) return;
 
     auto* process = new QProcess(this);
     process->setProgram(m_options.program);
@@ -113,7 +110,7 @@ void NettopSource::onFinished(QProcess* process, int exitCode, bool crashed) {
     } else if (!isValidUtf8(std::string_view(output.constData(), size_t(output.size())))) {
         recordFailure(QStringLiteral("nettop printed text that is not valid UTF-8"));
     } else {
-        m_failures = 0;
+        m_cycle.succeeded();
         try {
             // A run that failed after printing may have listed only some connections, and one
             // that printed nothing (not even the header) lists none for certain.
@@ -121,7 +118,7 @@ void NettopSource::onFinished(QProcess* process, int exitCode, bool crashed) {
             const LiveFlows flows =
                 parseSnapshot(std::string_view(output.constData(), size_t(output.size())),
                               full ? SnapshotCoverage::full : SnapshotCoverage::partial);
-            if (!m_stopped && !flows.empty()) emit this->flows(flows);
+            if (!m_cycle.isStopped() && !flows.empty()) emit this->flows(flows);
         } catch (const std::exception& e) {
             recordFailure(QString::fromUtf8(e.what()));
         }
@@ -140,14 +137,11 @@ void NettopSource::onStartFailed(QProcess* process) {
 }
 
 void NettopSource::recordFailure(const QString& message) {
-    ++m_failures;
-    if (m_failures == kFailuresReported && !m_stopped) emit failed(message);
+    if (m_cycle.failed()) emit failed(message);
 }
 
 void NettopSource::sampleDone() {
-    m_busy = false;
-    if (m_firstSampleDone || m_stopped) return;
-    m_firstSampleDone = true;
+    if (!m_cycle.endSample()) return;
     m_timer.start();
     emit started();
 }

@@ -9,6 +9,7 @@
 
 #include "app/live/flow_counters.h"
 #include "app/live/flow_source.h"
+#include "app/live/sample_cycle.h"
 
 class QProcess;
 
@@ -33,8 +34,6 @@ struct NettopOptions {
 class NettopSource : public FlowSource {
     Q_OBJECT
   public:
-    static constexpr int kFailuresReported = 5;
-
     explicit NettopSource(QObject* parent = nullptr);
     explicit NettopSource(NettopOptions options, QObject* parent = nullptr);
     ~NettopSource() override;
@@ -47,7 +46,7 @@ class NettopSource : public FlowSource {
     LiveFlows parseSnapshot(std::string_view text,
                             SnapshotCoverage coverage = SnapshotCoverage::full);
 
-    int failureCount() const { return m_failures; }
+    int failureCount() const { return m_cycle.failureCount(); }
 
   private:
     struct Run {
@@ -68,11 +67,7 @@ class NettopSource : public FlowSource {
     FlowCounters m_counters;
     QTimer m_timer;
     std::unordered_map<QProcess*, Run> m_running;
-    bool m_busy = false;
-    bool m_started = false;
-    bool m_firstSampleDone = false;
-    bool m_stopped = false;
-    int m_failures = 0;
+    SampleCycle m_cycle;
 };
 
 }  // namespace tovrel

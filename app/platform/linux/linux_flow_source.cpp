@@ -11,7 +11,6 @@ namespace tovrel {
 namespace {
 
 constexpr int kPeriodMs = 1000;
-constexpr int kFailuresReported = 5;
 
 }  // namespace
 
@@ -26,23 +25,11 @@ LinuxFlowSource::LinuxFlowSource(std::unique_ptr<TcpCounterReader> reader, std::
 }
 
 void LinuxFlowSource::start() {
-    if (m_started || m_stopped) {
-        return;
-    }
-    m_started = true;
-    const QPointer<LinuxFlowSource> alive(this);
-    sample();
-    if (!alive) {
-        return;
-    }
-    if (!m_stopped) {
-        m_timer.start();
-    }
-    emit started();
+    if (m_cycle.start()) sample();
 }
 
 void LinuxFlowSource::stop() {
-    m_stopped = true;
+    m_cycle.stop();
     m_timer.stop();
 }
 
@@ -53,35 +40,27 @@ QString LinuxFlowSource::description() const {
 }
 
 void LinuxFlowSource::sample() {
-    if (m_busy || m_stopped) {
-        return;
-    }
-    m_busy = true;
+    if (!m_cycle.beginSample()) return;
     LiveFlows flows;
     try {
         flows = m_sampler.sample();
-        m_failures = 0;
+        m_cycle.succeeded();
     } catch (const std::exception& error) {
         recordFailure(error.what());
     } catch (...) {
         recordFailure("Reading TCP counters failed");
     }
-    // Busy stays set while the list is delivered, so that a receiver that spins the event
-    // loop cannot start a second sample inside the first.
+    // The sample stays running while the list is delivered, so that a receiver that spins the
+    // event loop cannot start a second sample inside the first.
     const QPointer<LinuxFlowSource> alive(this);
-    if (!flows.empty() && !m_stopped) {
-        emit this->flows(flows);
-    }
-    if (alive) {
-        m_busy = false;
-    }
+    if (!flows.empty() && !m_cycle.isStopped()) emit this->flows(flows);
+    if (!alive || !m_cycle.endSample()) return;
+    m_timer.start();
+    emit started();
 }
 
 void LinuxFlowSource::recordFailure(const std::string& message) {
-    ++m_failures;
-    if (m_failures == kFailuresReported && !m_stopped) {
-        emit failed(QString::fromStdString(message));
-    }
+    if (m_cycle.failed()) emit failed(QString::fromStdString(message));
 }
 
 }  // namespace tovrel

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/live/flow_source.h"
+#include "app/live/sample_cycle.h"
 #include "app/platform/linux/linux_flow_sampler.h"
 
 namespace tovrel {
@@ -34,10 +35,7 @@ class LinuxFlowSource : public FlowSource {
 
     LinuxFlowSampler m_sampler;
     QTimer m_timer;
-    bool m_started = false;
-    bool m_stopped = false;
-    bool m_busy = false;
-    int m_failures = 0;
+    SampleCycle m_cycle;
 };
 
 }  // namespace tovrel
