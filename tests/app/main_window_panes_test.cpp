@@ -17,14 +17,14 @@
 #include "app/ui/view_switch.h"
 #include "app/ui/window_title.h"
 #include "tests/app/history/history_test_support.h"
-#include "tests/app/ui/state/traffic_fixture.h"
+#include "tests/app/model/traffic_records.h"
 #include "tests/app/window_fixture.h"
 
 namespace tovrel {
 namespace {
 
 using testing::app;
-using testing::list;
+using testing::listOf;
 using testing::TimeZone;
 using testing::WindowFixture;
 
@@ -62,10 +62,10 @@ TEST_F(MainWindowPanesTest, PickingDaysOnTheStripNarrowsTheListAndTheSummary) {
     // per second).
     const int64_t today = nowMs;
     nowMs = today - 3 * kDayMs;
-    session->ingest(list({app("Mail", {{"DE", "DE", "Hetzner", 25'600, 0}})}));
+    session->ingest(listOf({app("Mail", {{"DE", "DE", "Hetzner", 25'600, 0}})}));
     nowMs = today;
-    session->ingest(list({app("Safari", {{"US", "US", "Google", 51'200, 0}})}));
-    session->ingest(list({}));
+    session->ingest(listOf({app("Safari", {{"US", "US", "Google", 51'200, 0}})}));
+    session->ingest(listOf({}));
 
     HistoryStrip& strip = window->historyStrip();
     const std::size_t days = strip.inputs().days.size();
@@ -100,8 +100,8 @@ TEST_F(MainWindowPanesTest, PickingDaysOnTheStripNarrowsTheListAndTheSummary) {
 
 TEST_F(MainWindowPanesTest, SummaryFollowsTheSelectionAndKeepsItsUnitChoice) {
     auto window = open();
-    session->ingest(list({app("Mail", {{"DE", "DE", "Hetzner", 5120, 1024}}),
-                          app("Safari", {{"US", "US", "Google", 5120, 0}})}));
+    session->ingest(listOf({app("Mail", {{"DE", "DE", "Hetzner", 5120, 1024}}),
+                            app("Safari", {{"US", "US", "Google", 5120, 0}})}));
     SummaryPane& summary = window->summaryPane();
     EXPECT_EQ(summary.content().legend[0].figure, "50.00%");
 
@@ -188,7 +188,7 @@ TEST_F(MainWindowPanesTest, TheGearOpensSettingsAndASegmentWritesTheSettingsFile
 
 TEST_F(MainWindowPanesTest, ResetAsksFirstAndDeletesOnlyOnDelete) {
     auto window = open();
-    session->ingest(list({app("Mail", {{"DE", "DE", "Hetzner", 5120, 0}})}));
+    session->ingest(listOf({app("Mail", {{"DE", "DE", "Hetzner", 5120, 0}})}));
     window->openSettings();
     const auto settle = [] { QCoreApplication::processEvents(); };
 

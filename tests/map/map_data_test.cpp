@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "map/group_by_country.h"
-#include "tests/app/model/traffic_fixtures.h"
+#include "tests/app/model/traffic_records.h"
 
 namespace tovrel {
 namespace {
 
-using testing::dest;
+using testing::destination;
 using testing::local;
 using testing::record;
 using testing::unknown;
@@ -21,9 +21,9 @@ TEST(Placement, KeysCountriesAndOffMap) {
         bool offMap;
     };
     const std::vector<Case> cases{
-        {dest("DE", "US", "Amazon"), "DE|US", "DE", false},
-        {dest("??", "US", "Google"), "-|US", std::nullopt, false},
-        {dest("FR", std::nullopt, "Free"), "FR|-", "FR", false},
+        {destination("DE", "US", "Amazon"), "DE|US", "DE", false},
+        {destination("??", "US", "Google"), "-|US", std::nullopt, false},
+        {destination("FR", std::nullopt, "Free"), "FR|-", "FR", false},
         {local(), "Local network", std::nullopt, true},
         {unknown(), "Unknown", std::nullopt, true},
     };
@@ -38,13 +38,13 @@ TEST(Placement, KeysCountriesAndOffMap) {
 
 TEST(BuildMapData, MergesByPlacementWithLiveRatesKindsAndLabels) {
     const std::vector<AppTraffic> period{
-        record("Firefox", {{dest("DE", "US", "Amazon"), {100, 10}}, {local(), {5, 5}}}),
-        record("Mail", {{dest("FR", std::nullopt, "OVH"), {1, 2}},
-                        {dest("DE", "US", "Google"), {200, 20}}}),
+        record("Firefox", {{destination("DE", "US", "Amazon"), {100, 10}}, {local(), {5, 5}}}),
+        record("Mail", {{destination("FR", std::nullopt, "OVH"), {1, 2}},
+                        {destination("DE", "US", "Google"), {200, 20}}}),
     };
     const std::vector<AppTraffic> live{
-        record("Firefox", {{dest("DE", "US", "Amazon"), {5000, 2500}}}),
-        record("Mail", {{dest("DE", "US", "Google"), {5000, 0}}}),
+        record("Firefox", {{destination("DE", "US", "Amazon"), {5000, 2500}}}),
+        record("Mail", {{destination("DE", "US", "Google"), {5000, 0}}}),
     };
     const MapData data = buildMapData("SE", live, "NL", std::nullopt, period);
 
@@ -78,12 +78,12 @@ TEST(BuildMapData, MergesByPlacementWithLiveRatesKindsAndLabels) {
 
 TEST(BuildMapData, ASelectionCarriesItsOwnFiguresWhereItWent) {
     const std::vector<AppTraffic> period{
-        record("Firefox", {{dest("DE", "DE", "Hetzner"), {100, 10}}}),
-        record("Mail",
-               {{dest("DE", "DE", "Hetzner"), {7, 7}}, {dest("US", "US", "Google"), {9, 9}}}),
+        record("Firefox", {{destination("DE", "DE", "Hetzner"), {100, 10}}}),
+        record("Mail", {{destination("DE", "DE", "Hetzner"), {7, 7}},
+                        {destination("US", "US", "Google"), {9, 9}}}),
     };
     const std::vector<AppTraffic> live{
-        record("Mail", {{dest("DE", "DE", "Hetzner"), {5000, 5000}}}),
+        record("Mail", {{destination("DE", "DE", "Hetzner"), {5000, 5000}}}),
     };
     const MapData data = buildMapData("SE", live, std::nullopt, "Firefox", period);
     ASSERT_EQ(data.destinations.size(), 2u);
@@ -105,12 +105,12 @@ TEST(BuildMapData, ASelectionCarriesItsOwnFiguresWhereItWent) {
 
 TEST(GroupByCountry, FollowsTheViewAndTheAnchorTest) {
     const std::vector<AppTraffic> period{
-        record("A", {{dest("??", "US", "Google"), {1, 1}},
-                     {dest("IE", "US", "Microsoft"), {2, 2}},
+        record("A", {{destination("??", "US", "Google"), {1, 1}},
+                     {destination("IE", "US", "Microsoft"), {2, 2}},
                      {local(), {3, 3}},
-                     {dest("SE", "SE", "Telia"), {4, 4}},
-                     {dest("XX", "XX", "Nowhere"), {5, 5}}}),
-        record("B", {{dest("IE", "US", "Microsoft"), {1, 0}}}),
+                     {destination("SE", "SE", "Telia"), {4, 4}},
+                     {destination("XX", "XX", "Nowhere"), {5, 5}}}),
+        record("B", {{destination("IE", "US", "Microsoft"), {1, 0}}}),
     };
     const MapData data = buildMapData("SE", {}, std::nullopt, std::nullopt, period);
     const AnchorTest anchored = [](const std::string& code) { return code != "XX"; };
@@ -133,9 +133,9 @@ TEST(GroupByCountry, FollowsTheViewAndTheAnchorTest) {
 
 TEST(BusiestAppAt, CountsByCodeOrKeyAndBreaksTiesByName) {
     const std::vector<AppTraffic> list{
-        record("Zoom", {{dest("DE", "US", "AWS"), {50, 0}}}),
-        record("Mail", {{dest("DE", "DE", "Hetzner"), {40, 10}}, {local(), {999, 0}}}),
-        record("Chat", {{dest("??", "US", "Google"), {70, 0}}}),
+        record("Zoom", {{destination("DE", "US", "AWS"), {50, 0}}}),
+        record("Mail", {{destination("DE", "DE", "Hetzner"), {40, 10}}, {local(), {999, 0}}}),
+        record("Chat", {{destination("??", "US", "Google"), {70, 0}}}),
     };
     EXPECT_EQ(busiestAppAt("DE", list, MapView::location), "Mail");  // tie 50/50: smaller id
     EXPECT_EQ(busiestAppAt("US", list, MapView::jurisdiction), "Chat");

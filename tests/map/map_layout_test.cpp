@@ -4,14 +4,14 @@
 
 #include <cmath>
 
-#include "tests/app/model/traffic_fixtures.h"
+#include "tests/app/model/traffic_records.h"
 #include "tests/map/country_file.h"
 
 namespace tovrel {
 namespace {
 
 using testing::CountryFile;
-using testing::dest;
+using testing::destination;
 using testing::record;
 
 constexpr double kScale = 1000;
@@ -44,10 +44,11 @@ void expectNear(MapPoint actual, MapPoint expected) {
 
 TEST(MapLayout, AQuarterIntoAFlipInterpolatesAndFades) {
     const CountryData countries = fourCountries();
-    const MapData data = buildMapData("SE", {}, std::nullopt, std::nullopt,
-                                      {record("A", {{dest("DE", "US", "AWS"), {1, 1}},
-                                                    {dest("??", "US", "Google"), {1, 1}},
-                                                    {dest("FR", std::nullopt, "Free"), {1, 1}}})});
+    const MapData data =
+        buildMapData("SE", {}, std::nullopt, std::nullopt,
+                     {record("A", {{destination("DE", "US", "AWS"), {1, 1}},
+                                   {destination("??", "US", "Google"), {1, 1}},
+                                   {destination("FR", std::nullopt, "Free"), {1, 1}}})});
     const MapLayout layout = MapLayout::resolve(countries, data, MapView::location, Mercator(),
                                                 MapView::jurisdiction, kScale, 0.25);
     ASSERT_EQ(layout.nodes->size(), 3u);
@@ -83,8 +84,9 @@ TEST(MapLayout, AQuarterIntoAFlipInterpolatesAndFades) {
 
 TEST(MapLayout, OriginNodeHasNoArcAndArcsStartAtTheOrigin) {
     const CountryData countries = fourCountries();
-    const auto period = std::vector<AppTraffic>{
-        record("A", {{dest("SE", "SE", "Telia"), {1, 1}}, {dest("DE", "DE", "Hetzner"), {0, 0}}})};
+    const auto period =
+        std::vector<AppTraffic>{record("A", {{destination("SE", "SE", "Telia"), {1, 1}},
+                                             {destination("DE", "DE", "Hetzner"), {0, 0}}})};
     struct Case {
         const char* name;
         std::optional<std::string> home, exit;
@@ -118,9 +120,9 @@ TEST(MapLayout, OriginNodeHasNoArcAndArcsStartAtTheOrigin) {
 TEST(MapLayout, SelectionDimsOthersAndKeepsOnlyItsPulseArcs) {
     const CountryData countries = fourCountries();
     const MapData data = buildMapData("SE", {}, std::nullopt, "A",
-                                      {record("A", {{dest("DE", "DE", "Hetzner"), {5, 5}}}),
-                                       record("B", {{dest("DE", "DE", "Hetzner"), {50, 50}},
-                                                    {dest("US", "US", "AWS"), {7, 7}}})});
+                                      {record("A", {{destination("DE", "DE", "Hetzner"), {5, 5}}}),
+                                       record("B", {{destination("DE", "DE", "Hetzner"), {50, 50}},
+                                                    {destination("US", "US", "AWS"), {7, 7}}})});
     const MapLayout layout = MapLayout::resolve(countries, data, MapView::location, Mercator(),
                                                 MapView::location, kScale, 0);
     EXPECT_TRUE(layout.hasSelection);

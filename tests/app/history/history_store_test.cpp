@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::destination;
 using testing::kFriday;
-using testing::liveRecord;
+using testing::record;
 using testing::TempFolder;
 using testing::TimeZone;
 
@@ -380,7 +380,7 @@ TEST_F(HistoryStoreTest, WhatAFailedSaveCoveredGoesOutWithTheNextSave) {
     TrafficHistory history;
     auto store = open();
     ASSERT_NE(store, nullptr);
-    history.record({liveRecord("Mail", {{kGoogle, {10, 20}}})}, kFriday);
+    history.record({record("Mail", {{kGoogle, {10, 20}}})}, kFriday);
     {
         SqliteDatabase other(historyPath().string(), SqliteDatabase::Mode::openExisting);
         other.execute("ALTER TABLE apps RENAME TO apps_gone");
@@ -394,8 +394,7 @@ TEST_F(HistoryStoreTest, WhatAFailedSaveCoveredGoesOutWithTheNextSave) {
     }
 
     // The next minute touches other buckets only; the failed minute must still be written.
-    history.record({liveRecord("Safari", {{kGoogle, {10, 10}}})},
-                   kFriday + TrafficHistory::kMinuteMs);
+    history.record({record("Safari", {{kGoogle, {10, 10}}})}, kFriday + TrafficHistory::kMinuteMs);
     EXPECT_TRUE(store->apply(history.takeChanges()));
     EXPECT_EQ(store->message(), std::nullopt);
     EXPECT_EQ(countRows(historyPath(), "minute_traffic"), 2);
@@ -450,14 +449,14 @@ TEST_F(HistoryStoreTest, HistoryRoundTripsThroughTheStore) {
     const TrafficDestination hetzner = destination("DE", "DE", "Hetzner");
     int64_t now = kFriday;
     for (int second = 0; second < 150; ++second, now += 1000) {
-        history.record({liveRecord("Mail", {{kGoogle, {10, 20}}, {kNoOperator, {5, 0}}}),
-                        liveRecord("Safari", {{hetzner, {30, 3}}})},
+        history.record({record("Mail", {{kGoogle, {10, 20}}, {kNoOperator, {5, 0}}}),
+                        record("Safari", {{hetzner, {30, 3}}})},
                        now);
         if (second % 60 == 59) store->apply(history.takeChanges());
     }
     // A day later the first minutes have moved into hour buckets.
     now += TrafficHistory::kDayMs - 100'000;
-    history.record({liveRecord("Mail", {{hetzner, {50, 50}}})}, now);
+    history.record({record("Mail", {{hetzner, {50, 50}}})}, now);
     store->apply(history.takeChanges());
     store->close();
 
@@ -474,7 +473,7 @@ TEST_F(HistoryStoreTest, HistoryRoundTripsThroughTheStore) {
     TrafficHistory busy;
     TrafficHistory busyRestored;
     for (TrafficHistory* target : {&busy, &busyRestored}) {
-        target->record({liveRecord("Radio", {{radio, {500, 500}}})}, now - 1000);
+        target->record({record("Radio", {{radio, {500, 500}}})}, now - 1000);
     }
     store->loadInto(busy, now);
     busyRestored.restore(store->load(), now);

@@ -15,7 +15,7 @@ namespace {
 
 using testing::destination;
 using testing::kFriday;
-using testing::liveRecord;
+using testing::record;
 
 // One change to a history, replayable on another.
 struct Step {
@@ -69,9 +69,9 @@ Step nextStep(std::mt19937& random, int64_t& now) {
         }
         // Keys that recur, so sums build up across buckets.
         entries.push_back({destination("DE", "DE", "Hetzner"), {10, 10}});
-        AppTraffic record = liveRecord("App " + std::to_string(random() % 5), entries);
-        if (chance(30)) record.latestSendTo[entries[0].first] = 1;
-        step.live.push_back(record);
+        AppTraffic live = record("App " + std::to_string(random() % 5), entries);
+        if (chance(30)) live.latestSendTo[entries[0].first] = 1;
+        step.live.push_back(live);
     }
     return step;
 }

@@ -15,7 +15,7 @@ namespace {
 
 using testing::destination;
 using testing::kFriday;
-using testing::liveRecord;
+using testing::record;
 
 constexpr int64_t kMinute = TrafficHistory::kMinuteMs;
 constexpr int64_t kHour = TrafficHistory::kHourMs;
@@ -53,7 +53,7 @@ TEST(TrafficHistoryRecord, AddsOneFifthOfEachDestinationRoundedToNearest) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.live.sent) + "," + std::to_string(c.live.received));
         TrafficHistory history;
-        history.record({liveRecord("Mail", {{kGoogle, c.live}})}, kFriday);
+        history.record({record("Mail", {{kGoogle, c.live}})}, kFriday);
         const HistoryChanges changes = history.takeChanges();
         if (!c.added) {
             EXPECT_TRUE(changes.isEmpty());
@@ -71,10 +71,10 @@ TEST(TrafficHistoryRecord, AddsOneFifthOfEachDestinationRoundedToNearest) {
 
 TEST(TrafficHistoryRecord, QuietRecordUpdatesIdentityAndLatestButNotLastEvent) {
     TrafficHistory history;
-    history.record({liveRecord("Mail", {{kGoogle, {12, 13}}})}, kFriday);
+    history.record({record("Mail", {{kGoogle, {12, 13}}})}, kFriday);
     history.takeChanges();
 
-    AppTraffic quiet = liveRecord("Mail", {{kGoogle, {2, 2}}});
+    AppTraffic quiet = record("Mail", {{kGoogle, {2, 2}}});
     quiet.app.name = "Mail (renamed)";
     quiet.latestSendTo[kHetzner] = 9;
     history.record({quiet}, kFriday + 1000);
@@ -103,20 +103,20 @@ TEST(TrafficHistoryRecord, MinuteStartIsTheFloorOfNow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.now);
         TrafficHistory history;
-        history.record({liveRecord("Mail", {{kGoogle, {5, 5}}})}, c.now);
+        history.record({record("Mail", {{kGoogle, {5, 5}}})}, c.now);
         EXPECT_EQ(history.takeChanges().touchedMinutes, std::vector<int64_t>{c.minuteStart});
     }
 
     TrafficHistory both;
-    both.record({liveRecord("Mail", {{kGoogle, {5, 5}}})}, kFridayMinute + 59'999);
-    both.record({liveRecord("Mail", {{kGoogle, {5, 5}}})}, kFridayMinute + 60'000);
+    both.record({record("Mail", {{kGoogle, {5, 5}}})}, kFridayMinute + 59'999);
+    both.record({record("Mail", {{kGoogle, {5, 5}}})}, kFridayMinute + 60'000);
     EXPECT_EQ(both.takeChanges().touchedMinutes,
               (std::vector<int64_t>{kFridayMinute, kFridayMinute + 60'000}));
 }
 
 TEST(TrafficHistoryRecord, TimeGoingBackwardsKeepsOneBucketPerMinuteInOrder) {
     TrafficHistory history;
-    const auto mail = liveRecord("Mail", {{kGoogle, {5, 10}}});
+    const auto mail = record("Mail", {{kGoogle, {5, 10}}});
     history.record({mail}, kFriday);
     history.record({mail}, kFriday - 2 * kMinute);
     history.record({mail}, kFriday + 1000);
@@ -132,8 +132,8 @@ TEST(TrafficHistoryRecord, TimeGoingBackwardsKeepsOneBucketPerMinuteInOrder) {
 
 TEST(TrafficHistoryRollUp, MovesDayOldMinutesIntoTheirHour) {
     TrafficHistory history;
-    history.record({liveRecord("Mail", {{kGoogle, {50, 50}}})}, kFridayMinute + 1000);
-    history.record({liveRecord("Mail", {{kGoogle, {10, 10}}})}, kFridayMinute + 5 * kMinute);
+    history.record({record("Mail", {{kGoogle, {50, 50}}})}, kFridayMinute + 1000);
+    history.record({record("Mail", {{kGoogle, {10, 10}}})}, kFridayMinute + 5 * kMinute);
     history.takeChanges();
 
     // 24 hours and one minute after the first bucket: only that one is due.
@@ -212,7 +212,7 @@ TEST(TrafficHistoryQuery, PeriodCountsBucketsWhoseEndIsInside) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TrafficHistory history;
-        history.record({liveRecord("Mail", {{kGoogle, {5, 5}}})}, c.bucketStart);
+        history.record({record("Mail", {{kGoogle, {5, 5}}})}, c.bucketStart);
         EXPECT_EQ(history.query(Period::minutes2, c.now, {})->size(), c.counted ? 1u : 0u);
     }
 }
@@ -230,14 +230,14 @@ TEST(TrafficHistoryQuery, SumsBucketsInFirstAppearanceOrderAndTakesLiveFields) {
     history.restore(snapshot, kFriday);
 
     // Quiet records: no traffic, but they leave latest maps in the history.
-    AppTraffic safariQuiet = liveRecord("Safari", {{kHetzner, {2, 2}}});
+    AppTraffic safariQuiet = record("Safari", {{kHetzner, {2, 2}}});
     safariQuiet.latestReceiveFrom[kHetzner] = 77;
-    AppTraffic mailQuiet = liveRecord("Mail", {{kGoogle, {2, 2}}});
+    AppTraffic mailQuiet = record("Mail", {{kGoogle, {2, 2}}});
     mailQuiet.latestReceiveFrom[kHetzner] = 4;
     mailQuiet.latestSendTo[kHetzner] = 8;
     history.record({safariQuiet, mailQuiet}, kFriday);
 
-    AppTraffic mailLive = liveRecord("Mail", {{kGoogle, {10, 10}}});
+    AppTraffic mailLive = record("Mail", {{kGoogle, {10, 10}}});
     mailLive.sentBars = {1, 2, 3, 4, 5, 6};
     mailLive.receivedBars = {6, 5, 4, 3, 2, 1};
     mailLive.rate = 4.5;
@@ -336,10 +336,9 @@ TEST(TrafficHistoryRows, NewestFirstThenLargerThenByName) {
 
 TEST(TrafficHistoryChanges, AppsInMarkingOrderAndMarksReset) {
     TrafficHistory history;
-    history.record({liveRecord("Safari", {{kGoogle, {5, 5}}})}, kFriday);
-    history.record(
-        {liveRecord("Mail", {{kGoogle, {5, 5}}}), liveRecord("Safari", {{kHetzner, {10, 0}}})},
-        kFriday + 1000);
+    history.record({record("Safari", {{kGoogle, {5, 5}}})}, kFriday);
+    history.record({record("Mail", {{kGoogle, {5, 5}}}), record("Safari", {{kHetzner, {10, 0}}})},
+                   kFriday + 1000);
     HistoryChanges changes = history.takeChanges();
     ASSERT_EQ(changes.apps.size(), 2u);
     EXPECT_EQ(changes.apps[0].app.id, "Safari");
@@ -355,7 +354,7 @@ TEST(TrafficHistoryChanges, AppsInMarkingOrderAndMarksReset) {
 
 TEST(TrafficHistoryChanges, ClearForgetsEverythingAndAsksForADelete) {
     TrafficHistory history;
-    history.record({liveRecord("Mail", {{kGoogle, {5, 5}}})}, kFriday);
+    history.record({record("Mail", {{kGoogle, {5, 5}}})}, kFriday);
     history.clear();
     EXPECT_EQ(history.oldestMs(), std::nullopt);
     EXPECT_TRUE(history.query(Period::all, kFriday, {})->empty());
@@ -370,7 +369,7 @@ TEST(TrafficHistoryChanges, ClearForgetsEverythingAndAsksForADelete) {
     EXPECT_TRUE(history.takeChanges().isEmpty());
 
     // Recording goes on afresh after a clear.
-    history.record({liveRecord("Mail", {{kHetzner, {5, 5}}})}, kFriday + 1000);
+    history.record({record("Mail", {{kHetzner, {5, 5}}})}, kFriday + 1000);
     const TrafficList result = history.query(Period::all, kFriday + 1000, {});
     ASSERT_EQ(result->size(), 1u);
     EXPECT_EQ(result->front().destinations, (DestinationBytes{{kHetzner, {1, 1}}}));
@@ -414,7 +413,7 @@ TEST(TrafficHistoryRetention, DroppingManyOldKeysKeepsTheRestIntact) {
     ASSERT_EQ(history.query(Period::all, kFriday, {})->size(), 2u);
 
     const int64_t now = kFriday + 2 * kDay - kDay / 2;
-    history.record({liveRecord("Mail", {{kGoogle, {5, 5}}, {kHetzner, {10, 10}}})}, now);
+    history.record({record("Mail", {{kGoogle, {5, 5}}, {kHetzner, {10, 10}}})}, now);
     EXPECT_EQ(history.oldestMs(), kFridayHour - 2 * kDay);
 
     const TrafficList result = history.query(Period::all, now, {});

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/app/model/traffic_fixtures.h"
+#include "tests/app/model/traffic_records.h"
 
 namespace tovrel {
 namespace {
 
-using testing::dest;
+using testing::destination;
 using testing::local;
 using testing::record;
 
@@ -22,8 +22,8 @@ TEST(LatestSend, PicksTheDestinationWithTheMostBytesSentOverAllApps) {
         std::vector<AppTraffic> list;
         std::optional<LatestSend> expected;
     };
-    const auto google = dest("US", "US", "Google");
-    const auto hetzner = dest("DE", "DE", "Hetzner");
+    const auto google = destination("US", "US", "Google");
+    const auto hetzner = destination("DE", "DE", "Hetzner");
     const std::vector<Case> cases = {
         {"nothing at all", {}, std::nullopt},
         {"only local traffic and received bytes",
@@ -36,7 +36,7 @@ TEST(LatestSend, PicksTheDestinationWithTheMostBytesSentOverAllApps) {
          {record("a", {{google, {100, 0}}}), record("b", {{hetzner, {100, 0}}})},
          LatestSend{"US", "Google"}},
         {"an unmapped operator keeps its missing jurisdiction",
-         {record("a", {{dest("??", std::nullopt, "Unmapped"), {10, 0}}})},
+         {record("a", {{destination("??", std::nullopt, "Unmapped"), {10, 0}}})},
          LatestSend{std::nullopt, "Unmapped"}},
     };
     for (const Case& c : cases) {

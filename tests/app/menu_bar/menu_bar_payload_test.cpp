@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "app/menu_bar/menu_bar_sentence.h"
-#include "tests/app/model/traffic_fixtures.h"
+#include "tests/app/model/traffic_records.h"
 
 namespace tovrel {
 namespace {
 
-using testing::dest;
+using testing::destination;
 using testing::record;
 
 const TovrelTheme& theme() { return TovrelTheme::light(); }
@@ -165,12 +165,12 @@ TEST(MenuBarPayload, ListsTheThreeBusiestAppsWithChipAndBlockedMark) {
         r.rate = rate;
         return r;
     };
-    const auto hetzner = dest("DE", "DE", "Hetzner");
+    const auto hetzner = destination("DE", "DE", "Hetzner");
     const std::vector<AppTraffic> list = {
-        app("Slack", 5, dest("US", "US", "Amazon")),
+        app("Slack", 5, destination("US", "US", "Amazon")),
         app("Firefox", 50, hetzner),
         app("Zoom", 20, hetzner),
-        app("Mail", 20, dest("??", std::nullopt, "Unmapped")),
+        app("Mail", 20, destination("??", std::nullopt, "Unmapped")),
     };
     const MenuBarPayload payload =
         menuBarPayload({"Zoom"}, std::nullopt, list, Summary{}, theme(), MapView::location);

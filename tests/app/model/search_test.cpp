@@ -4,7 +4,7 @@
 #include "app/model/text_case.h"
 #include "app/model/traffic_filter.h"
 #include "app/model/traffic_search.h"
-#include "tests/app/model/traffic_fixtures.h"
+#include "tests/app/model/traffic_records.h"
 
 namespace tovrel {
 namespace {
@@ -25,21 +25,21 @@ TEST(TrafficSearch, TermsAreTrimmedLowerAndSplitAtRuns) {
 }
 
 TEST(TrafficSearch, ReturnsSameListWhenNothingNarrows) {
-    const TrafficList list = listOf({record("Safari", {{dest("DE", "DE", "X"), {1, 0}}})});
+    const TrafficList list = listOf({record("Safari", {{destination("DE", "DE", "X"), {1, 0}}})});
     EXPECT_EQ(searchAndFilter(list, "   ", TrafficFilter{}, MapView::location).get(), list.get());
 }
 
 TEST(TrafficSearch, MatchesAppNamesAndDestinations) {
     const TrafficList list = listOf({
-        record("Music", {{dest("SE", "SE", "Spotify"), {1, 0}}}),  // "us" inside only
-        record("Usbmuxd", {{dest("FR", "FR", "OVH"), {1, 0}}}),    // name starts with us
-        record("Cloud", {{dest("IE", "US", "Amazon"), {1, 0}}}),   // operator country US
-        record("Server", {{dest("US", "FR", "OVH"), {1, 0}}}),     // server country US
-        record("Idle", {{dest("US", "US", "Amazon"), {0, 0}}}),    // no traffic: no match
-        record("Britain", {{dest("GB", "GB", "BT"), {1, 0}}}),
-        record("Emirates", {{dest("AE", "AE", "Etisalat"), {0, 1}}}),
-        record("Danish", {{dest("DK", "DK", "TDC"), {1, 0}}}),
-        record("German", {{dest("DE", "DE", "Hetzner"), {1, 0}}}),
+        record("Music", {{destination("SE", "SE", "Spotify"), {1, 0}}}),  // "us" inside only
+        record("Usbmuxd", {{destination("FR", "FR", "OVH"), {1, 0}}}),    // name starts with us
+        record("Cloud", {{destination("IE", "US", "Amazon"), {1, 0}}}),   // operator country US
+        record("Server", {{destination("US", "FR", "OVH"), {1, 0}}}),     // server country US
+        record("Idle", {{destination("US", "US", "Amazon"), {0, 0}}}),    // no traffic: no match
+        record("Britain", {{destination("GB", "GB", "BT"), {1, 0}}}),
+        record("Emirates", {{destination("AE", "AE", "Etisalat"), {0, 1}}}),
+        record("Danish", {{destination("DK", "DK", "TDC"), {1, 0}}}),
+        record("German", {{destination("DE", "DE", "Hetzner"), {1, 0}}}),
         record("Home", {{local(), {1, 0}}}),
         record("Lost", {{unknown(), {1, 0}}}),
     });
@@ -68,8 +68,8 @@ TEST(TrafficSearch, MatchesAppNamesAndDestinations) {
 
 TEST(TrafficSearch, FloorComparesWholeSpan) {
     const TrafficList list = listOf({
-        record("Exact", {{dest("DE", "DE", "X"), {100000, 2400}}}),
-        record("Short", {{dest("DE", "DE", "X"), {100000, 2399}}}),
+        record("Exact", {{destination("DE", "DE", "X"), {100000, 2400}}}),
+        record("Short", {{destination("DE", "DE", "X"), {100000, 2399}}}),
         record("Mega", {{local(), {1048576, 0}}}),
     });
     EXPECT_EQ(namesOf(searchAndFilter(list, "", {DestinationScope::any, SizeFloor::kb100},
@@ -82,12 +82,13 @@ TEST(TrafficSearch, FloorComparesWholeSpan) {
 
 TEST(TrafficSearch, ScopeCountsDestinationsInTheView) {
     const TrafficList list = listOf({
-        record("UnmappedOnly", {{dest("DE", std::nullopt, "AS1"), {1, 0}}}),
-        record("EeaAndUnmapped",
-               {{dest("US", "DE", "Hetzner"), {1, 0}}, {dest("DE", std::nullopt, "AS1"), {1, 0}}}),
-        record("UsOperator", {{dest("DE", "US", "Amazon"), {1, 0}}}),
+        record("UnmappedOnly", {{destination("DE", std::nullopt, "AS1"), {1, 0}}}),
+        record("EeaAndUnmapped", {{destination("US", "DE", "Hetzner"), {1, 0}},
+                                  {destination("DE", std::nullopt, "AS1"), {1, 0}}}),
+        record("UsOperator", {{destination("DE", "US", "Amazon"), {1, 0}}}),
         record("Local", {{local(), {1, 0}}}),
-        record("ZeroAbroad", {{dest("DE", "DE", "X"), {1, 0}}, {dest("JP", "JP", "NTT"), {0, 0}}}),
+        record("ZeroAbroad",
+               {{destination("DE", "DE", "X"), {1, 0}}, {destination("JP", "JP", "NTT"), {0, 0}}}),
     });
     struct Case {
         DestinationScope scope;
@@ -115,11 +116,11 @@ TEST(TrafficSearch, ScopeCountsDestinationsInTheView) {
 }
 
 TEST(TrafficSearch, CountryOfFollowsView) {
-    EXPECT_EQ(countryOf(dest("IE", "US", "Amazon"), MapView::location), "IE");
-    EXPECT_EQ(countryOf(dest("IE", "US", "Amazon"), MapView::jurisdiction), "US");
+    EXPECT_EQ(countryOf(destination("IE", "US", "Amazon"), MapView::location), "IE");
+    EXPECT_EQ(countryOf(destination("IE", "US", "Amazon"), MapView::jurisdiction), "US");
     EXPECT_EQ(countryOf(local(), MapView::location), std::nullopt);
     EXPECT_EQ(countryOf(unknown(), MapView::location), std::nullopt);
-    EXPECT_EQ(countryOf(dest("DE", std::nullopt, "X"), MapView::jurisdiction), std::nullopt);
+    EXPECT_EQ(countryOf(destination("DE", std::nullopt, "X"), MapView::jurisdiction), std::nullopt);
 }
 
 TEST(TrafficFilter, LabelsThresholdsAndCopy) {

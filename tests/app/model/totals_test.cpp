@@ -4,7 +4,7 @@
 #include "app/model/jurisdiction_class.h"
 #include "app/model/summary.h"
 #include "app/model/traffic_totals.h"
-#include "tests/app/model/traffic_fixtures.h"
+#include "tests/app/model/traffic_records.h"
 
 namespace tovrel {
 namespace {
@@ -19,11 +19,11 @@ TEST(JurisdictionClass, DecidedOnOperatorNeverOnServer) {
     const std::vector<Case> cases{
         {local(), JurisdictionClass::local},
         {unknown(), JurisdictionClass::unmapped},
-        {dest("DE", std::nullopt, "Some AS"), JurisdictionClass::unmapped},
-        {dest("US", "NO", "Telenor"), JurisdictionClass::eea},
-        {dest("DE", "US", "Amazon"), JurisdictionClass::us},
-        {dest("DE", "CH", "Swisscom"), JurisdictionClass::other},
-        {dest("DE", "GB", "BT"), JurisdictionClass::other},
+        {destination("DE", std::nullopt, "Some AS"), JurisdictionClass::unmapped},
+        {destination("US", "NO", "Telenor"), JurisdictionClass::eea},
+        {destination("DE", "US", "Amazon"), JurisdictionClass::us},
+        {destination("DE", "CH", "Swisscom"), JurisdictionClass::other},
+        {destination("DE", "GB", "BT"), JurisdictionClass::other},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.destination.key());
@@ -33,14 +33,14 @@ TEST(JurisdictionClass, DecidedOnOperatorNeverOnServer) {
 
 TEST(Summary, SplitsPeriodByClassAndLiveWithoutLocal) {
     const std::vector<AppTraffic> period{
-        record("A", {{dest("IE", "US", "Amazon"), {100, 1}},
-                     {dest("DE", "DE", "Hetzner"), {50, 2}},
-                     {dest("JP", "JP", "NTT"), {20, 3}},
-                     {dest("FR", std::nullopt, "Unmapped"), {10, 4}},
+        record("A", {{destination("IE", "US", "Amazon"), {100, 1}},
+                     {destination("DE", "DE", "Hetzner"), {50, 2}},
+                     {destination("JP", "JP", "NTT"), {20, 3}},
+                     {destination("FR", std::nullopt, "Unmapped"), {10, 4}},
                      {local(), {7, 5}}}),
     };
     const std::vector<AppTraffic> live{
-        record("A", {{dest("IE", "US", "Amazon"), {9, 8}}, {local(), {1000, 1000}}}),
+        record("A", {{destination("IE", "US", "Amazon"), {9, 8}}, {local(), {1000, 1000}}}),
     };
     const Summary s = Summary::of(period, live);
     EXPECT_EQ(s.liveSent, 9);
@@ -72,14 +72,14 @@ TEST(Summary, OnlyLocalTrafficHasNoOperators) {
 
 TEST(Summary, OperatorTotalsMergeByNameAndRankWithTies) {
     const std::vector<AppTraffic> period{
-        record("A", {{dest("DE", "DE", "Cloud"), {10, 0}},
-                     {dest("US", "US", "Cloud"), {5, 0}},
-                     {dest("FR", "FR", "Charlie"), {15, 0}},
-                     {dest("FR", "FR", "Alpha"), {15, 0}}}),
-        record("B", {{dest("FR", "FR", "Bravo"), {15, 0}},
-                     {dest("SE", "SE", "Receiver"), {0, 999}},
-                     {dest("SE", "SE", "Tiny"), {1, 0}},
-                     {dest("SE", "SE", "Zero"), {0, 1}}}),
+        record("A", {{destination("DE", "DE", "Cloud"), {10, 0}},
+                     {destination("US", "US", "Cloud"), {5, 0}},
+                     {destination("FR", "FR", "Charlie"), {15, 0}},
+                     {destination("FR", "FR", "Alpha"), {15, 0}}}),
+        record("B", {{destination("FR", "FR", "Bravo"), {15, 0}},
+                     {destination("SE", "SE", "Receiver"), {0, 999}},
+                     {destination("SE", "SE", "Tiny"), {1, 0}},
+                     {destination("SE", "SE", "Zero"), {0, 1}}}),
     };
     const Summary s = Summary::of(period, {});
     std::vector<std::string> names;
@@ -89,14 +89,14 @@ TEST(Summary, OperatorTotalsMergeByNameAndRankWithTies) {
     EXPECT_EQ(s.topOperators[3].operatorCc, "US");  // the one added last
 
     const Summary receiversOnly =
-        Summary::of({record("A", {{dest("SE", "SE", "Receiver"), {0, 5}}})}, {});
+        Summary::of({record("A", {{destination("SE", "SE", "Receiver"), {0, 5}}})}, {});
     ASSERT_EQ(receiversOnly.topOperators.size(), 1u);
     EXPECT_EQ(receiversOnly.topOperators[0].sent, 0);
 }
 
 TEST(TrafficTotals, WindowTotalsSkipLocal) {
     const std::vector<AppTraffic> list{
-        record("A", {{dest("DE", "DE", "X"), {3, 4}}, {local(), {100, 100}}}),
+        record("A", {{destination("DE", "DE", "X"), {3, 4}}, {local(), {100, 100}}}),
         record("B", {{unknown(), {5, 6}}}),
     };
     EXPECT_EQ(windowTotals(list), (WindowTotals{10, 8}));
@@ -104,12 +104,12 @@ TEST(TrafficTotals, WindowTotalsSkipLocal) {
 
 TEST(TrafficTotals, HomeExternalSplitAndExternalByCountry) {
     DestinationBytes map;
-    map[dest("US", "DE", "A")] = {10, 5};
-    map[dest("DE", std::nullopt, "B")] = {1, 1};
-    map[dest("DE", "US", "C")] = {3, 0};
-    map[dest("DE", "JP", "D")] = {0, 0};
-    map[dest("DE", "CH", "E")] = {2, 2};
-    map[dest("DE", "US", "F")] = {0, 4};
+    map[destination("US", "DE", "A")] = {10, 5};
+    map[destination("DE", std::nullopt, "B")] = {1, 1};
+    map[destination("DE", "US", "C")] = {3, 0};
+    map[destination("DE", "JP", "D")] = {0, 0};
+    map[destination("DE", "CH", "E")] = {2, 2};
+    map[destination("DE", "US", "F")] = {0, 4};
     map[local()] = {50, 50};
     EXPECT_EQ(homeExternalSplit(map), (HomeExternal{15, 13}));
 
@@ -121,19 +121,20 @@ TEST(TrafficTotals, HomeExternalSplitAndExternalByCountry) {
 }
 
 TEST(TrafficTotals, WithoutLocalSharesListWhenNothingIsLocal) {
-    const TrafficList list = listOf({record("A", {{dest("DE", "DE", "X"), {1, 1}}})});
+    const TrafficList list = listOf({record("A", {{destination("DE", "DE", "X"), {1, 1}}})});
     EXPECT_EQ(withoutLocal(list).get(), list.get());
 }
 
 TEST(TrafficTotals, WithoutLocalDropsLocalOnlyAppsAndKeepsOtherFields) {
-    AppTraffic mixed = record("Mixed", {{local(), {100, 200}}, {dest("DE", "DE", "X"), {3, 4}}});
+    AppTraffic mixed =
+        record("Mixed", {{local(), {100, 200}}, {destination("DE", "DE", "X"), {3, 4}}});
     mixed.sentBars = {1, 2, 3, 4, 5, 6};
     mixed.homeBars = {0, 0, 0, 0, 0, 7};
     mixed.latestSendMs = 4000;
     mixed.rate = 61.4;
     mixed.app.pids = {42};
     const TrafficList list = listOf({
-        record("First", {{dest("US", "US", "Y"), {9, 9}}}),
+        record("First", {{destination("US", "US", "Y"), {9, 9}}}),
         record("LocalOnly", {{local(), {5, 5}}}),
         mixed,
     });

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/app/ui/state/traffic_fixture.h"
+#include "tests/app/model/traffic_records.h"
 
 namespace tovrel {
 namespace {

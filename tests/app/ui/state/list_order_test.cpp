@@ -2,7 +2,7 @@
 
 #include "app/ui/state/list_order.h"
 #include "app/ui/state/list_sort.h"
-#include "tests/app/ui/state/traffic_fixture.h"
+#include "tests/app/model/traffic_records.h"
 
 namespace tovrel {
 namespace {

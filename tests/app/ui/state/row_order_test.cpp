@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ui/state/row_order.h"
-#include "tests/app/ui/state/traffic_fixture.h"
+#include "tests/app/model/traffic_records.h"
 
 namespace tovrel {
 namespace {

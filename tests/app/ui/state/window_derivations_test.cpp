@@ -2,22 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/app/ui/state/traffic_fixture.h"
+#include "tests/app/model/traffic_records.h"
 
 namespace tovrel {
 namespace {
 
 using testing::app;
 using testing::ids;
-using testing::list;
+using testing::listOf;
 
 class WindowDerivations : public ::testing::Test {
   protected:
-    TrafficList onScreen = list({
+    TrafficList onScreen = listOf({
         app("Mail", {{"US", "US", "Google", 100, 1000}, {"DE", "DE", "Hetzner", 10, 20}}),
         app("Browser", {{"FR", "FR", "OVH", 5, 5}, {"LOCAL", std::nullopt, "Local network", 9, 9}}),
     });
-    TrafficList live = list({
+    TrafficList live = listOf({
         app("Mail", {{"US", "US", "Google", 1, 2}, {"DE", "DE", "Hetzner", 3, 4}}),
         app("Browser", {{"FR", "FR", "OVH", 1, 1}}),
     });

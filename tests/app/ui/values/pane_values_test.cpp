@@ -7,7 +7,7 @@
 #include "app/ui/values/latest_place.h"
 #include "app/ui/values/process_action.h"
 #include "app/ui/values/sent_to_chip.h"
-#include "tests/app/model/traffic_fixtures.h"
+#include "tests/app/model/traffic_records.h"
 
 namespace tovrel {
 namespace {
@@ -126,8 +126,8 @@ TEST(SentToChip, KindsLabelsAndTooltips) {
         AppTraffic record;
         std::optional<SentToChip> expected;
     };
-    const auto de = dest("DE", "DE", "Hetzner");
-    const auto us = dest("US", "US", "Amazon");
+    const auto de = destination("DE", "DE", "Hetzner");
+    const auto us = destination("US", "US", "Amazon");
     const std::vector<Case> cases{
         {"local only", record("A", {{local(), {0, 7}}}),
          SentToChip{"Local", ChipKind::local, "Local 100%", 1.0}},
@@ -135,7 +135,7 @@ TEST(SentToChip, KindsLabelsAndTooltips) {
          SentToChip{"Local", ChipKind::local, "Local 100%", 1.0}},
         {"receives abroad only", record("A", {{us, {0, 9000}}}), std::nullopt},
         {"only unattributed", record("A", {{unknown(), {40, 0}}}), std::nullopt},
-        {"all EEA", record("A", {{de, {10, 0}}, {dest("FR", "FR", "OVH"), {30, 0}}}),
+        {"all EEA", record("A", {{de, {10, 0}}, {destination("FR", "FR", "OVH"), {30, 0}}}),
          SentToChip{"EEA 100%", ChipKind::home, "EEA 100%", 1.0}},
         {"EEA 60 US 40", record("A", {{de, {60, 0}}, {us, {40, 0}}}),
          SentToChip{"EEA 60%", ChipKind::mixed, "EEA 60%, US 40%", 0.6}},
@@ -144,8 +144,8 @@ TEST(SentToChip, KindsLabelsAndTooltips) {
         {"US 50 EEA 50", record("A", {{us, {50, 0}}, {de, {50, 0}}}),
          SentToChip{"EEA 50%", ChipKind::mixed, "EEA 50%, US 50%", 0.5}},
         {"no EEA",
-         record("A", {{dest("JP", "JP", "NTT"), {25, 0}},
-                      {dest("CH", "CH", "Swisscom"), {35, 0}},
+         record("A", {{destination("JP", "JP", "NTT"), {25, 0}},
+                      {destination("CH", "CH", "Swisscom"), {35, 0}},
                       {us, {40, 0}}}),
          SentToChip{"EEA 0%", ChipKind::mixed, "US 40%, CH 35%, JP 25%", 0.0}},
         {"unattributed last", record("A", {{unknown(), {2, 0}}, {us, {38, 0}}, {de, {60, 0}}}),
@@ -158,8 +158,8 @@ TEST(SentToChip, KindsLabelsAndTooltips) {
 }
 
 TEST(SentToChip, FollowsTheView) {
-    const AppTraffic r = record(
-        "A", {{dest("IE", "US", "Amazon"), {10, 0}}, {dest("US", std::nullopt, "AS7"), {5, 0}}});
+    const AppTraffic r = record("A", {{destination("IE", "US", "Amazon"), {10, 0}},
+                                      {destination("US", std::nullopt, "AS7"), {5, 0}}});
     EXPECT_EQ(SentToChip::of(r, MapView::location),
               (SentToChip{"EEA 67%", ChipKind::mixed, "EEA 67%, US 33%", 10.0 / 15.0}));
     EXPECT_EQ(SentToChip::of(r, MapView::jurisdiction),
@@ -176,20 +176,20 @@ TEST(LatestPlace, HomeAwayOrNone) {
     const std::vector<Case> cases{
         {"empty", {}, MapView::location, std::nullopt},
         {"local and zero only",
-         {{local(), 5}, {dest("US", "US", "X"), 0}},
+         {{local(), 5}, {destination("US", "US", "X"), 0}},
          MapView::location,
          std::nullopt},
         {"EEA",
-         {{dest("DE", "DE", "X"), 5}, {dest("FR", "US", "Y"), 1}},
+         {{destination("DE", "DE", "X"), 5}, {destination("FR", "US", "Y"), 1}},
          MapView::location,
          LatestPlace::home},
         {"operator abroad",
-         {{dest("DE", "DE", "X"), 5}, {dest("FR", "US", "Y"), 1}},
+         {{destination("DE", "DE", "X"), 5}, {destination("FR", "US", "Y"), 1}},
          MapView::jurisdiction,
          LatestPlace::away},
         {"unknown server", {{unknown(), 5}}, MapView::location, LatestPlace::away},
         {"unmapped operator",
-         {{dest("DE", std::nullopt, "X"), 5}},
+         {{destination("DE", std::nullopt, "X"), 5}},
          MapView::jurisdiction,
          LatestPlace::away},
     };
