@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QtGlobal>
 
+#include "app/filter/filter_texts.h"
 #include "app/live/flow_source.h"
 #include "app/platform/flow_source_for.h"
 #include "app/platform/platform.h"
@@ -10,6 +11,7 @@
 #include "app/platform/status_meter.h"
 #include "app/session/window_log.h"
 #include "app/settings/support_files.h"
+#include "app/ui/filter_native_side.h"
 #include "app/ui/menu_bar_native_side.h"
 #include "app/ui/window_native_side.h"
 
@@ -24,14 +26,17 @@ namespace {
 
 const QString kWindowChannel = QStringLiteral("tovrel/window");
 const QString kMenuBarChannel = QStringLiteral("tovrel/menubar");
+const QString kFilterChannel = QStringLiteral("tovrel/filter");
 
 #if defined(Q_OS_MACOS)
 constexpr const char* kSourceName = "nettop";
 using SystemPlatform = MacosPlatform;
+constexpr auto kFilterWords = macosFilterWords;
 using SystemPaths = MacosPaths;
 #else
 constexpr const char* kSourceName = "the kernel's TCP socket counters (UDP is not counted)";
 using SystemPlatform = LinuxPlatform;
+constexpr auto kFilterWords = linuxFilterWords;
 using SystemPaths = LinuxPaths;
 #endif
 
@@ -41,9 +46,12 @@ PlatformSetup::PlatformSetup(const std::filesystem::path& executableDir)
     : m_windowChannel(kWindowChannel),
       m_nativeEnd(kWindowChannel),
       m_menuBarChannel(kMenuBarChannel),
-      m_menuBarNativeEnd(kMenuBarChannel) {
+      m_menuBarNativeEnd(kMenuBarChannel),
+      m_filterChannel(kFilterChannel),
+      m_filterNativeEnd(kFilterChannel) {
     MethodChannel::link(m_windowChannel, m_nativeEnd);
     MethodChannel::link(m_menuBarChannel, m_menuBarNativeEnd);
+    MethodChannel::link(m_filterChannel, m_filterNativeEnd);
     m_platform = std::make_unique<SystemPlatform>(SystemPaths::fromEnvironment(executableDir),
                                                   m_windowChannel, m_menuBarChannel);
 }
@@ -74,10 +82,12 @@ MainWindowSetup PlatformSetup::windowSetup(SettingsStore& settings) {
 #if !defined(Q_OS_MACOS)
         .windowButtonsInToolbar = false,  // the system draws the title bar
 #endif
-            .showTitleMenu =
-                [this](const QPoint& globalPos) {
-                    if (m_nativeSide) m_nativeSide->showAppMenu(globalPos);
-                },
+            .processControl = &m_platform->processControl(), .filterChannel = &m_filterChannel,
+        .filterWords = kFilterWords(),
+        .showTitleMenu =
+            [this](const QPoint& globalPos) {
+                if (m_nativeSide) m_nativeSide->showAppMenu(globalPos);
+            },
         .makeStatusMeter = makeStatusMeter(), .routeTable = &m_platform->routeTable(),
     };
 }
@@ -98,6 +108,8 @@ void PlatformSetup::attachWindow(QWidget& window) {
     if (!m_menuBarSide && MenuBarNativeSide::available()) {
         m_menuBarSide = std::make_unique<MenuBarNativeSide>(m_menuBarNativeEnd);
     }
+    m_filterNativeSide = new FilterNativeSide(m_filterNativeEnd, m_platform->filterBackend(),
+                                              &m_platform->urlOpener(), &window, &window);
 }
 
 }  // namespace tovrel

@@ -18,11 +18,12 @@ namespace tovrel {
 class MenuBarNativeSide;
 class Paths;
 class Platform;
+class FilterNativeSide;
 class WindowNativeSide;
 
 // The running system's pieces for the application: where its files are, how traffic is read,
-// and the window channel with both of its ends. Lives as long as the application and must be
-// created before the window and destroyed after it.
+// how processes are ended, and the window and filter channels with both of their ends. Lives as
+// long as the application and must be created before the window and destroyed after it.
 class PlatformSetup {
   public:
     explicit PlatformSetup(const std::filesystem::path& executableDir);
@@ -36,8 +37,8 @@ class PlatformSetup {
     TrafficSessionSetup sessionSetup(SettingsStore& settings) const;
     MainWindowSetup windowSetup(SettingsStore& settings);
 
-    // Gives the window its native side; the side lives as long as the window. Shows the
-    // menu-bar item where the desktop has a tray.
+    // Gives the window its native sides; they live as long as the window. Shows the menu-bar
+    // item where the desktop has a tray.
     void attachWindow(QWidget& window);
 
   private:
@@ -50,6 +51,9 @@ class PlatformSetup {
     std::unique_ptr<MenuBarNativeSide> m_menuBarSide;
     std::unique_ptr<Platform> m_platform;
     QPointer<WindowNativeSide> m_nativeSide;
+    MethodChannel m_filterChannel;  // the application's end
+    MethodChannel m_filterNativeEnd;
+    QPointer<FilterNativeSide> m_filterNativeSide;
 };
 
 }  // namespace tovrel

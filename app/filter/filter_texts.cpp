@@ -103,6 +103,36 @@ std::string filterSentence(const FilterStatus& status, const FilterWords& words)
     return {};
 }
 
+std::optional<std::string> blockedAppsNote(std::size_t blockedCount, FilterState state) {
+    if (blockedCount == 0) return std::nullopt;
+    const std::string count = std::to_string(blockedCount);
+    const bool one = blockedCount == 1;
+    if (state == FilterState::filtering) {
+        return count + (one ? " process is" : " processes are") + " marked blocked.";
+    }
+    return count + (one ? " process" : " processes") +
+           " will be blocked once the filter is on. Nothing is being dropped.";
+}
+
+std::vector<FilterButton> filterButtons(FilterState state) {
+    switch (state) {
+        case FilterState::notInstalled:
+        case FilterState::error:
+            return {FilterButton::install};
+        case FilterState::disabled:
+            return {FilterButton::enable};
+        case FilterState::filtering:
+            return {FilterButton::disable};
+        case FilterState::unknown:
+        case FilterState::notInApplications:
+        case FilterState::installing:
+        case FilterState::awaitingApproval:
+        case FilterState::needsReboot:
+            return {};
+    }
+    return {};
+}
+
 std::set<std::string> blockedOnScreen(const std::set<std::string>& blocked, FilterState state) {
     return state == FilterState::filtering ? blocked : std::set<std::string>{};
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/filter/filter_state.h"
 
@@ -43,6 +45,14 @@ std::string stopped(const std::string& detail);
 
 // The status as one sentence for the settings panel.
 std::string filterSentence(const FilterStatus& status, const FilterWords& words);
+
+// The settings panel's second note on blocking: how many apps are marked blocked and whether
+// anything is dropped; none when no app is.
+std::optional<std::string> blockedAppsNote(std::size_t blockedCount, FilterState state);
+
+// The buttons the settings panel offers for a state, in order.
+enum class FilterButton { install, enable, disable };
+std::vector<FilterButton> filterButtons(FilterState state);
 
 // The apps shown as blocked: the blocked ones while the filter drops their traffic, else none.
 std::set<std::string> blockedOnScreen(const std::set<std::string>& blocked, FilterState state);

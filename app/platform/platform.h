@@ -7,7 +7,9 @@ namespace tovrel {
 
 class AppWindow;
 class FileSaver;
+class FilterBackend;
 class Paths;
+class ProcessControl;
 class RouteTable;
 class StatusMeter;
 class UrlOpener;
@@ -26,6 +28,8 @@ class Platform {
     // The menu-bar item's meter; "openSettings" from the item calls `onOpenSettings` for as
     // long as the meter lives.
     virtual std::unique_ptr<StatusMeter> statusMeter(std::function<void()> onOpenSettings) = 0;
+    virtual ProcessControl& processControl() = 0;
+    virtual FilterBackend& filterBackend() = 0;
 };
 
 }  // namespace tovrel

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/filter/filter_control.h"
 #include "app/history/history_csv.h"
 #include "app/history/save_csv.h"
 #include "app/live/vpn_probe.h"
@@ -24,6 +25,7 @@
 #include "app/ui/banner_strip.h"
 #include "app/ui/history_strip.h"
 #include "app/ui/middle_area.h"
+#include "app/ui/row_actions.h"
 #include "app/ui/search_field.h"
 #include "app/ui/selection_banner.h"
 #include "app/ui/settings_dialog.h"
@@ -55,6 +57,12 @@ MainWindow::MainWindow(TrafficSession& session, MainWindowSetup setup, QWidget* 
     setFocusPolicy(Qt::ClickFocus);
     // Narrower or lower, a pane or the view switch would have to go.
     setMinimumSize(static_cast<int>(kWindowMinWidth), static_cast<int>(kWindowMinHeight));
+    m_rowActions = new RowActions({m_setup.settings, m_setup.processControl, m_setup.filterChannel,
+                                   m_setup.filterWords, [this] { return m_session.liveList(); }},
+                                  this);
+    connect(m_rowActions, &RowActions::changed, this, &MainWindow::rebuild);
+    connect(m_rowActions, &RowActions::notice, this,
+            [this](const std::string& sentence) { showMessage(sentence); });
     buildLayout();
     connect(&m_session, &TrafficSession::startingChanged, this, &MainWindow::rebuild);
     connect(&m_session, &TrafficSession::noticeChanged, this, &MainWindow::rebuild);
@@ -198,9 +206,16 @@ void MainWindow::rebuildAppList() {
     if (const auto oldest = m_session.history().oldestMs()) {
         inputs.historyHeldMs = now() - *oldest;
     }
-    // Reveal, quit, kill and blocking join the menu with the subsystems that carry them out.
     inputs.offeredActions = {ProcessAction::showOnly, ProcessAction::copyDestinations};
     if (m_setup.fileSaver) inputs.offeredActions.insert(ProcessAction::export_);
+    if (m_setup.processControl) {
+        inputs.offeredActions.insert(
+            {ProcessAction::revealInFinder, ProcessAction::quit, ProcessAction::kill});
+    }
+    if (m_setup.filterChannel) {
+        inputs.offeredActions.insert({ProcessAction::block, ProcessAction::unblock});
+    }
+    inputs.blocked = blockedShown();
     inputs.total = m_onScreen->size();
     inputs.search = m_view.search;
     inputs.filterActive = m_view.filter != TrafficFilter{};
@@ -241,7 +256,10 @@ void MainWindow::initialise() {
 
     // The session refreshes the window once its history is loaded.
     m_session.start();
+    m_rowActions->startFilter();
 }
+
+std::set<std::string> MainWindow::blockedShown() const { return m_rowActions->blockedShown(); }
 
 void MainWindow::refresh() {
     const int64_t nowMs = now();
@@ -322,7 +340,13 @@ void MainWindow::rebuild() {
 }
 
 void MainWindow::rebuildBanners() {
-    std::vector<Banner> banners = windowBanners(m_view, m_session.notice(), m_setup.runningVersion);
+    std::optional<EndQuestionBanner> endQuestion;
+    if (auto question = m_rowActions->endQuestion()) {
+        endQuestion =
+            EndQuestionBanner{*question, m_rowActions->pendingEnd()->action == ProcessAction::kill};
+    }
+    std::vector<Banner> banners =
+        windowBanners(m_view, m_session.notice(), m_setup.runningVersion, endQuestion);
     if (banners == m_shownBanners && *m_theme == m_bannerTheme) return;
     m_shownBanners = banners;
     m_bannerTheme = *m_theme;
@@ -338,6 +362,17 @@ void MainWindow::rebuildBanners() {
     for (const Banner& banner : banners) {
         QWidget* view = nullptr;
         switch (banner.kind) {
+            case BannerKind::endQuestion:
+                view = new BannerStrip(
+                    banner, *m_theme,
+                    [self] {
+                        if (self) self->m_rowActions->confirmEnd();
+                    },
+                    [self] {
+                        if (self) self->m_rowActions->dismissEnd();
+                    },
+                    m_banners);
+                break;
             case BannerKind::status:
                 view = new StatusLine(QString::fromStdString(banner.text), *m_theme, m_banners);
                 break;
@@ -502,6 +537,10 @@ SettingsPanelInputs MainWindow::settingsPanelInputs() const {
     inputs.versionText = m_setup.runningVersion;
     inputs.monitoringLine = m_session.monitoringLine();
     inputs.storeMessage = m_session.storeMessage();
+    if (const FilterControl* filter = m_rowActions->filterControl()) {
+        inputs.filterStatus = filter->status();
+        inputs.filterSentence = filter->sentence();
+    }
     return inputs;
 }
 
@@ -516,6 +555,15 @@ void MainWindow::openSettings() {
     callbacks.onChange = [this](const Settings& settings) { m_setup.settings->update(settings); };
     callbacks.onReset = [this] { m_session.resetHistory(); };
     callbacks.onClose = [this] { setFocus(Qt::OtherFocusReason); };
+    callbacks.onInstallFilter = [this] {
+        if (FilterControl* filter = m_rowActions->filterControl()) filter->install();
+    };
+    callbacks.onEnableFilter = [this] {
+        if (FilterControl* filter = m_rowActions->filterControl()) filter->enable();
+    };
+    callbacks.onDisableFilter = [this] {
+        if (FilterControl* filter = m_rowActions->filterControl()) filter->disable();
+    };
     m_settingsDialog = new SettingsDialog(std::move(callbacks), settingsPanelInputs(), *this);
 }
 
@@ -531,12 +579,17 @@ void MainWindow::onProcessAction(const AppTraffic& record, ProcessAction action)
             exportOne(record);
             return;
         case ProcessAction::revealInFinder:
+            m_rowActions->reveal(record);
+            return;
         case ProcessAction::quit:
         case ProcessAction::kill:
+            m_rowActions->askToEnd(record, action);
+            return;
         case ProcessAction::block:
+            m_rowActions->setBlocked(record.app.id, true);
+            return;
         case ProcessAction::unblock:
-            // Ending processes and the network filter are their subsystems' to carry out;
-            // the row menu offers them once those exist.
+            m_rowActions->setBlocked(record.app.id, false);
             return;
     }
 }

@@ -7,9 +7,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/filter/filter_texts.h"
 #include "app/history/history_day.h"
 #include "app/model/app_traffic.h"
 #include "app/session/traffic_session.h"
@@ -32,9 +34,12 @@ class AppList;
 class AppWindow;
 class FileSaver;
 class HistoryStrip;
+class MethodChannel;
 class MiddleArea;
 class PanePlace;
+class ProcessControl;
 class RouteTable;
+class RowActions;
 class SelectionBanner;
 class SettingsDialog;
 class SummaryPane;
@@ -52,6 +57,9 @@ struct MainWindowSetup {
     // The window's own buttons sit over the toolbar's left end (macOS); elsewhere the system
     // draws a title bar.
     bool windowButtonsInToolbar = true;
+    ProcessControl* processControl = nullptr;  // none: Quit, Kill and Reveal do nothing
+    MethodChannel* filterChannel = nullptr;    // the application's end of "tovrel/filter"
+    FilterWords filterWords;
     // Shows the native side's application menu ("Check for Updates…") at a global position.
     std::function<void(const QPoint& globalPos)> showTitleMenu;
     // Makes the menu-bar item's meter; none: this desktop shows no menu-bar item.
@@ -93,6 +101,10 @@ class MainWindow : public QWidget {
 
     // Opens the settings panel over the window (the toolbar's gear).
     void openSettings();
+    // Reveal, Quit, Kill, Block and Unblock, the end question and the filter's control.
+    RowActions& rowActions() { return *m_rowActions; }
+    // The apps shown as blocked: the blocked apps while the filter drops their traffic.
+    std::set<std::string> blockedShown() const;
 
     const WindowDerivation& derivation() const { return m_derivation; }
     const WindowViewState& viewState() const { return m_view; }
@@ -145,6 +157,7 @@ class MainWindow : public QWidget {
     std::vector<HistoryDay> m_dailyBars;
     bool m_fullScreen = false;
     SettingsStore::ListenerId m_settingsListener = 0;
+    RowActions* m_rowActions = nullptr;
 
     // View state and what the last rebuild derived from it.
     WindowViewState m_view;

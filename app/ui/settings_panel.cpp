@@ -14,6 +14,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/filter/filter_texts.h"
 #include "app/settings/settings_choices.h"
 #include "app/ui/clickable.h"
 #include "app/ui/cross_button.h"
@@ -148,6 +149,17 @@ class SectionColumn {
         m_layout->addWidget(line);
     }
 
+    // Controls under the notes, aligned with the other controls.
+    void indented(QWidget* content) {
+        auto* line = new QWidget(m_host);
+        auto* layout = new QHBoxLayout(line);
+        layout->setContentsMargins(kLabelColumn, 2, 0, 6);
+        content->setParent(line);
+        layout->addWidget(content, 0, Qt::AlignLeft);
+        layout->addStretch(1);
+        m_layout->addWidget(line);
+    }
+
     void finish() { m_layout->addStretch(1); }
 
   private:
@@ -172,6 +184,46 @@ std::size_t indexOf(const std::array<Member, N>& members, Member current) {
 
 constexpr std::array<ThemeMode, 3> kThemeOrder{ThemeMode::light, ThemeMode::dark,
                                                ThemeMode::system};
+
+// "Blocking": the filter's sentence, the blocked apps, and the buttons that fit its state. The
+// panel changes no status itself; the control's answers come back through the window.
+void blockingSection(SectionColumn& column, const SettingsPanelInputs& inputs,
+                     const SettingsPanelCallbacks& callbacks, QWidget* host) {
+    const FilterState state = inputs.filterStatus->state;
+    column.section(QStringLiteral("Blocking"));
+    column.note(q(inputs.filterSentence));
+    if (auto note = blockedAppsNote(inputs.settings.blockedApps.size(), state))
+        column.note(q(*note));
+    const std::vector<FilterButton> buttons = filterButtons(state);
+    if (buttons.empty()) return;
+    auto* row = new QWidget(host);
+    row->setObjectName(QStringLiteral("settings-filter-buttons"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto call = [](const std::function<void()>& callback) {
+        return [callback] {
+            if (callback) callback();
+        };
+    };
+    for (const FilterButton button : buttons) {
+        switch (button) {
+            case FilterButton::install:
+                layout->addWidget(new PanelButton(QStringLiteral("Install the filter"), false,
+                                                  call(callbacks.onInstallFilter), row));
+                break;
+            case FilterButton::enable:
+                layout->addWidget(new PanelButton(QStringLiteral("Turn the filter on"), false,
+                                                  call(callbacks.onEnableFilter), row));
+                break;
+            case FilterButton::disable:
+                layout->addWidget(new PanelButton(QStringLiteral("Turn the filter off"), true,
+                                                  call(callbacks.onDisableFilter), row));
+                break;
+        }
+    }
+    column.indented(row);
+}
 
 }  // namespace
 
@@ -322,6 +374,8 @@ void SettingsPanel::rebuild() {
     }
     reset->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     column.row(QStringLiteral("Data"), reset);
+
+    if (m_inputs.filterStatus) blockingSection(column, m_inputs, m_callbacks, m_sections);
 
     column.section(QStringLiteral("About"));
     column.fact(QStringLiteral("Version"), QString::fromStdString(m_inputs.versionText));

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/filter/filter_state.h"
 #include "app/settings/settings.h"
 
 class QScrollArea;
@@ -20,6 +21,9 @@ struct SettingsPanelInputs {
     std::string monitoringLine;
     std::optional<std::string> storeMessage;  // none also when no store is open
     std::string ipDataNote = "IP data: IPinfo Lite, CC BY-SA 4.0.";
+    // The filter's status and its sentence; none when there is no filter control.
+    std::optional<FilterStatus> filterStatus;
+    std::string filterSentence;
 
     bool operator==(const SettingsPanelInputs&) const = default;
 };
@@ -28,11 +32,16 @@ struct SettingsPanelCallbacks {
     std::function<void(const Settings&)> onChange;  // SettingsStore::update
     std::function<void()> onReset;                  // clears the recorded history
     std::function<void()> onClose;
+    // The filter control's install, enable and disable.
+    std::function<void()> onInstallFilter;
+    std::function<void()> onEnableFilter;
+    std::function<void()> onDisableFilter;
 };
 
-// The settings (`SettingsPanel`): appearance, the map, the list, history with its reset, and
-// facts about the application. Every choice takes effect at once through `onChange` with a copy
-// of the current settings; there is no apply step. The reset asks once more before it deletes.
+// The settings (`SettingsPanel`): appearance, the map, the list, history with its reset, the
+// network filter used for blocking, and facts about the application. Every choice takes effect at
+// once through `onChange` with a copy of the current settings; there is no apply step. The reset
+// asks once more before it deletes.
 class SettingsPanel : public QWidget {
     Q_OBJECT
 

@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace tovrel::testing {
@@ -42,6 +45,17 @@ class ChildProcess {
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     pid_t pid() const { return m_pid; }
+
+    // Waits until the child runs an executable named `name`: a shell that execs a program
+    // becomes it a moment after it started.
+    void waitForExecutable(const std::string& name) const {
+        const std::string exe = "/proc/" + std::to_string(m_pid) + "/exe";
+        std::error_code error;
+        while (m_pid > 0 && std::filesystem::read_symlink(exe, error).filename() != name) {
+            if (error && !std::filesystem::exists("/proc/" + std::to_string(m_pid))) return;
+            std::this_thread::yield();
+        }
+    }
     bool running() const { return m_pid > 0 && !m_reaped && ::kill(m_pid, 0) == 0 && !zombie(); }
 
     // Waits for the child to end; the signal that ended it, or 0 when it exited.

@@ -11,7 +11,12 @@ LinuxPlatform::LinuxPlatform(LinuxPaths paths, MethodChannel& windowChannel,
     : m_paths(std::move(paths)),
       m_appWindow(windowChannel),
       m_fileSaver(windowChannel),
-      m_menuBarChannel(menuBarChannel) {}
+      m_menuBarChannel(menuBarChannel),
+      m_processControl([this] {
+          LinuxProcessSetup setup;
+          setup.folderOpener = &m_urlOpener;
+          return setup;
+      }()) {}
 
 std::unique_ptr<StatusMeter> LinuxPlatform::statusMeter(std::function<void()> onOpenSettings) {
     return std::make_unique<ChannelStatusMeter>(m_menuBarChannel, std::move(onOpenSettings));

@@ -3,7 +3,9 @@
 #include "app/platform/channel/channel_app_window.h"
 #include "app/platform/channel/channel_file_saver.h"
 #include "app/platform/channel/channel_status_meter.h"
+#include "app/platform/filter_backend.h"
 #include "app/platform/macos/macos_paths.h"
+#include "app/platform/macos/macos_process_control.h"
 #include "app/platform/macos/macos_route_table.h"
 #include "app/platform/macos/macos_url_opener.h"
 #include "app/platform/platform.h"
@@ -18,9 +20,9 @@ using MacosAppWindow = ChannelAppWindow;
 using MacosFileSaver = ChannelFileSaver;
 using MacosStatusMeter = ChannelStatusMeter;
 
-// The macOS platform: its support paths, netstat's routing table, the window and save panel
-// over the application's end of "tovrel/window" and the meter over its end of "tovrel/menubar";
-// both ends must outlive it.
+// The macOS platform: its support paths, netstat's routing table, ending processes, the window
+// and save panel over the application's end of "tovrel/window" and the meter over its end of
+// "tovrel/menubar"; both ends must outlive it.
 class MacosPlatform : public Platform {
   public:
     MacosPlatform(MacosPaths paths, MethodChannel& windowChannel, MethodChannel& menuBarChannel);
@@ -31,6 +33,8 @@ class MacosPlatform : public Platform {
     FileSaver& fileSaver() override { return m_fileSaver; }
     RouteTable& routeTable() override { return m_routeTable; }
     std::unique_ptr<StatusMeter> statusMeter(std::function<void()> onOpenSettings) override;
+    ProcessControl& processControl() override { return m_processControl; }
+    FilterBackend& filterBackend() override { return m_filterBackend; }
 
   private:
     MacosPaths m_paths;
@@ -39,6 +43,10 @@ class MacosPlatform : public Platform {
     MacosFileSaver m_fileSaver;
     MacosRouteTable m_routeTable;
     MethodChannel& m_menuBarChannel;
+    MacosProcessControl m_processControl;
+    // This build carries no network extension.
+    UnavailableFilterBackend m_filterBackend{
+        "This build of Tovrel does not include its network filter extension."};
 };
 
 }  // namespace tovrel

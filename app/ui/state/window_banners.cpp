@@ -4,8 +4,13 @@ namespace tovrel {
 
 std::vector<Banner> windowBanners(const WindowViewState& state,
                                   const std::optional<std::string>& notice,
-                                  std::string_view runningVersion) {
+                                  std::string_view runningVersion,
+                                  const std::optional<EndQuestionBanner>& endQuestion) {
     std::vector<Banner> banners;
+    if (endQuestion) {
+        banners.push_back({BannerKind::endQuestion, endQuestion->text, true,
+                           endQuestion->kill ? "Kill" : "Quit", std::nullopt});
+    }
     if (state.newer) {
         banners.push_back({BannerKind::update,
                            "Tovrel " + state.newer->version + " is out, you have " +

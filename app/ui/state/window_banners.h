@@ -9,7 +9,7 @@
 
 namespace tovrel {
 
-enum class BannerKind { update, message, status };
+enum class BannerKind { endQuestion, update, message, status };
 enum class BannerIcon { download, info };
 
 // One banner under the toolbar. A strip (update, message) has a dismiss button and may have
@@ -24,11 +24,18 @@ struct Banner {
     bool operator==(const Banner&) const = default;
 };
 
+// The question asked before an app's processes are ended, while it waits for an answer.
+struct EndQuestionBanner {
+    std::string text;
+    bool kill = false;
+};
+
 // The banners in their order, each only while its state is set. `notice` is the life-cycle
 // notice (why traffic is not being read); `runningVersion` the release number of this build.
 std::vector<Banner> windowBanners(const WindowViewState& state,
                                   const std::optional<std::string>& notice,
-                                  std::string_view runningVersion);
+                                  std::string_view runningVersion,
+                                  const std::optional<EndQuestionBanner>& endQuestion = {});
 
 // The message shown when the browser cannot be opened for the download address.
 std::string browserFailureMessage(std::string_view url);

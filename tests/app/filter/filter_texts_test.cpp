@@ -111,6 +111,28 @@ TEST(FilterTexts, SentencesAndStoppedDetails) {
               "Linux reported: x.");
 }
 
+TEST(FilterTexts, BlockingSectionNotesAndButtons) {
+    EXPECT_EQ(blockedAppsNote(0, FilterState::filtering), std::nullopt);
+    EXPECT_EQ(blockedAppsNote(1, FilterState::filtering), "1 process is marked blocked.");
+    EXPECT_EQ(blockedAppsNote(3, FilterState::disabled),
+              "3 processes will be blocked once the filter is on. Nothing is being dropped.");
+    EXPECT_EQ(blockedAppsNote(1, FilterState::error),
+              "1 process will be blocked once the filter is on. Nothing is being dropped.");
+    using B = FilterButton;
+    const struct {
+        FilterState state;
+        std::vector<FilterButton> buttons;
+    } cases[] = {
+        {FilterState::notInstalled, {B::install}},
+        {FilterState::error, {B::install}},
+        {FilterState::disabled, {B::enable}},
+        {FilterState::filtering, {B::disable}},
+        {FilterState::installing, {}},
+        {FilterState::unknown, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(filterButtons(c.state), c.buttons);
+}
+
 TEST(FilterTexts, AppsShowBlockedOnlyWhileFiltering) {
     const std::set<std::string> blocked{"Arc", "Zoom"};
     for (int i = 0; i <= static_cast<int>(FilterState::error); ++i) {

@@ -126,6 +126,7 @@ TEST_F(LinuxProcessControlTest, QuitAndKillRealChildren) {
     testing::ChildProcess polite("/bin/sleep", {"30"});
     // Ignored signals survive exec: this sleep outlives SIGTERM.
     testing::ChildProcess stubborn("/bin/sh", {"-c", "trap '' TERM; exec /bin/sleep 31"});
+    stubborn.waitForExecutable("sleep");
     testing::ChildProcess other("/usr/bin/tail", {"-f", "/dev/null"});
 
     const EndPlan plan =
@@ -155,8 +156,7 @@ TEST_F(LinuxProcessControlTest, PidThatRunsAnotherProcessIsNotSignalled) {
 
     // The pid now runs something else, as a recycled pid would.
     std::ofstream(fifo) << "go\n";
-    const std::string exe = "/proc/" + std::to_string(child.pid()) + "/exe";
-    while (std::filesystem::read_symlink(exe).filename() != "sleep") std::this_thread::yield();
+    child.waitForExecutable("sleep");
 
     EXPECT_EQ(endAndWait(control, plan, true), (EndResult{std::nullopt, 0}));
     EXPECT_TRUE(child.running());
