@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QShortcut>
@@ -33,10 +34,13 @@
 #include "app/ui/state/window_banners.h"
 #include "app/ui/state/window_layout.h"
 #include "app/ui/summary_pane.h"
+#include "app/ui/theme_fonts.h"
 #include "app/ui/toolbar.h"
+#include "app/ui/tovrel_map.h"
 #include "app/ui/tovrel_theme_data.h"
 #include "app/ui/values/tovrel_theme.h"
 #include "app/update/release_of.h"
+#include "map/map_data.h"
 
 namespace tovrel {
 namespace {
@@ -103,7 +107,8 @@ void MainWindow::buildLayout() {
     toolbar.onFilterChanged = [this](const TrafficFilter& filter) {
         apply(m_view.filterChosen(filter));
     };
-    toolbar.onFlip = [this](MapView view) { adoptListView(view); };
+    // The switch flips the map; the lists follow the controller's target view.
+    toolbar.onFlip = [this](MapView view) { m_mapController.flip(view); };
     toolbar.onDrag = [this] {
         if (m_setup.appWindow) m_setup.appWindow->drag();
     };
@@ -142,6 +147,22 @@ void MainWindow::buildLayout() {
     };
     m_middle = new MiddleArea(std::move(handle), this);
     column->addWidget(m_middle, 1);
+    m_map =
+        new TovrelMap({.onHover = [this](const std::optional<std::string>& id) { onMapHover(id); },
+                       .onSelect = [this](const std::string& id) { onMapSelect(id); }},
+                      m_middle->centre());
+    auto* centre = new QVBoxLayout(m_middle->centre());
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addWidget(m_map);
+    m_hoverLabel = new QLabel(m_middle->centre());
+    m_hoverLabel->setTextFormat(Qt::PlainText);
+    m_hoverLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_hoverLabel->hide();
+    m_mapController.addListener([this] {
+        if (m_mapController.shownView() != m_view.listView) {
+            adoptListView(m_mapController.shownView());
+        }
+    });
     buildAppList();
     m_selectionBanner =
         new SelectionBanner([this] { apply(m_view.selectionCleared()); }, m_middle->centre());
@@ -303,8 +324,7 @@ void MainWindow::rebuild() {
     const double sidebar = sidebarWidth(m_view, m_setup.settings->settings().sidebarWidth);
     m_toolbar->setInputs({.filter = m_view.filter,
                           .listView = m_view.listView,
-                          // the map controller's target view, once it exists
-                          .shownView = m_view.listView,
+                          .shownView = m_mapController.shownView(),
                           .sidebarWidth = sidebar,
                           .fullScreen = m_fullScreen,
                           .windowButtons = m_setup.windowButtonsInToolbar});
@@ -313,6 +333,7 @@ void MainWindow::rebuild() {
     m_middle->summary()->setColours(qColor(theme.surface), Qt::LeftEdge, qColor(theme.border));
     m_middle->setSidebarWidth(sidebar);
     rebuildAppList();
+    rebuildMap();
     if (m_derivation.selectionLabel) {
         m_selectionBanner->setLabel(QString::fromStdString(*m_derivation.selectionLabel));
         placeSelectionBanner();
@@ -515,9 +536,46 @@ void MainWindow::clearSearch() {
     setFocus(Qt::OtherFocusReason);
 }
 
+void MainWindow::rebuildMap() {
+    const Settings& settings = m_setup.settings->settings();
+    const std::string home = m_session.homeCountry();
+    auto mapData = std::make_shared<const MapData>(
+        buildMapData(home.empty() ? std::nullopt : std::optional(home), *m_derivation.mapLive,
+                     vpnExitCountry(), m_derivation.selectedId, *m_derivation.mapVisible));
+    // Qt 6.4 cannot ask the system whether to reduce motion, so "system" moves the pulses.
+    const bool still = settings.mapMotion == MapMotion::never;
+    m_map->setInputs({std::move(mapData), &m_mapController, m_theme->map, still});
+    m_map->raise();
+    m_selectionBanner->raise();
+    m_hoverLabel->raise();
+}
+
+void MainWindow::onMapHover(const std::optional<std::string>& id) {
+    // During a flip the ids are destination keys ("DE|US"): no label then.
+    if (!id || id->find('|') != std::string::npos) {
+        m_hoverLabel->hide();
+        return;
+    }
+    m_hoverLabel->setFont(themeFont(12));
+    QPalette palette = m_hoverLabel->palette();
+    palette.setColor(QPalette::WindowText, qColor(m_theme->map.panelTextDim));
+    m_hoverLabel->setPalette(palette);
+    m_hoverLabel->setText(QStringLiteral("Destination ") + QString::fromStdString(*id));
+    m_hoverLabel->adjustSize();
+    m_hoverLabel->move(14, 34);
+    m_hoverLabel->show();
+    m_hoverLabel->raise();
+}
+
+void MainWindow::onMapSelect(const std::string& id) {
+    // The app that moved the most there; a second click on its node deselects it.
+    std::optional<std::string> app =
+        busiestAppAt(id, *m_derivation.visible, m_mapController.view());
+    if (app && app == m_view.selectedApp) app.reset();
+    apply(m_view.appRowTapped(std::move(app)));
+}
+
 void MainWindow::adoptListView(MapView view) {
-    // The map controller, once it exists, flips the map first and the lists follow its target
-    // view; until then the switch sets the lists' view directly.
     if (view == m_view.listView) return;
     m_view.listView = view;
     recomputeBars(now());
@@ -633,6 +691,8 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 MainWindow::~MainWindow() {
+    // The map listens to the controller, which goes before the map's widget does.
+    m_map->setInputs({});
     if (m_setup.appWindow) m_setup.appWindow->stopListening();
     if (m_settingsListener != 0) m_setup.settings->removeListener(m_settingsListener);
 }

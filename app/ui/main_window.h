@@ -24,7 +24,9 @@
 #include "app/ui/values/process_action.h"
 #include "app/ui/values/tovrel_theme.h"
 #include "app/update/check_for_update.h"
+#include "map/map_controller.h"
 
+class QLabel;
 class QPoint;
 class QVBoxLayout;
 
@@ -44,6 +46,7 @@ class SelectionBanner;
 class SettingsDialog;
 class SummaryPane;
 class Toolbar;
+class TovrelMap;
 class UrlOpener;
 class VpnProbe;
 
@@ -142,6 +145,9 @@ class MainWindow : public QWidget {
     void focusSearch();
     void clearSearch();
     void adoptListView(MapView view);
+    void onMapHover(const std::optional<std::string>& id);
+    void onMapSelect(const std::string& id);
+    void rebuildMap();
     void placeSelectionBanner();
     SettingsPanelInputs settingsPanelInputs() const;
     void onLiveList(const TrafficList& list);
@@ -174,6 +180,10 @@ class MainWindow : public QWidget {
     MiddleArea* m_middle = nullptr;
     AppList* m_appList = nullptr;
     SummaryPane* m_summary = nullptr;
+    TovrelMap* m_map = nullptr;
+    QLabel* m_hoverLabel = nullptr;
+    // The map's camera, zoom level and view, for the window's whole life.
+    MapController m_mapController;
     HistoryStrip* m_strip = nullptr;
     QPointer<SettingsDialog> m_settingsDialog;
 
