@@ -93,8 +93,11 @@ TEST_F(LiveToolsTest, LookupFailsWithTheReadersMessage) {
         std::string message;
         size_t lines;
     } cases[] = {
-        {"--db " + path("broken.mmdb") + " 8.8.8.8", "metadata marker not found", 0},
-        {"--db " + path("db.mmdb") + " 8.8.8.8 ff02::fb%en0", "bad IP ff02::fb%en0", 1},
+        {"--db " + path("broken.mmdb") + " 8.8.8.8",
+         path("broken.mmdb") + ": metadata marker not found", 0},
+        {"--db " + path("db.mmdb") + " 8.8.8.8 ff02::fb%en0",
+         "\"ff02::fb%en0\": bad IP ff02::fb%en0", 1},
+        {"--db " + path("db.mmdb") + " ''", "\"\": an empty argument is not an address", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -103,6 +106,21 @@ TEST_F(LiveToolsTest, LookupFailsWithTheReadersMessage) {
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
         EXPECT_EQ(r.lines.size(), c.lines);
+    }
+}
+
+TEST_F(LiveToolsTest, ReplaySaysWhenARecordingHoldsNoSnapshot) {
+    std::ofstream(path("empty.txt"));
+    std::ofstream(path("garbage.txt")) << "\x01\x02 not nettop\n\nat all, 1,2,3\n";
+    for (const char* name : {"empty.txt", "garbage.txt"}) {
+        SCOPED_TRACE(name);
+        const ToolRun r = run(std::string(TOVREL_REPLAY) + " --db " + path("db.mmdb") +
+                              " --operators " + path("operators.json") + " " + path(name));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.errors.find("no nettop snapshot was read from " + path(name)),
+                  std::string::npos)
+            << r.errors;
+        EXPECT_TRUE(r.lines.empty());
     }
 }
 

@@ -302,6 +302,16 @@ struct Options {
     std::string output;
 };
 
+constexpr const char* kUsage =
+    "usage: build_open_db --country-dir DIR --asn-dir DIR --description TEXT --output FILE\n"
+    "Joins the geo-whois-asn-country and asn CSV files of ip-location-db into an IPinfo Lite\n"
+    "database (MaxMind DB format) at FILE. tools/data/build_open_db fetches them and runs this.\n";
+
+// A wrong command line: the message and the usage go to standard error, and the exit code is 2.
+struct UsageError : std::invalid_argument {
+    using std::invalid_argument::invalid_argument;
+};
+
 Options parseOptions(int argc, char** argv) {
     Options options;
     std::map<std::string, std::string*> flags = {{"--country-dir", &options.countryDir},
@@ -310,14 +320,13 @@ Options parseOptions(int argc, char** argv) {
                                                  {"--output", &options.output}};
     for (int i = 1; i < argc; ++i) {
         const auto flag = flags.find(argv[i]);
-        if (flag == flags.end() || i + 1 >= argc) {
-            throw std::invalid_argument(std::string("unexpected argument ") + argv[i]);
-        }
+        if (flag == flags.end()) throw UsageError(std::string("unexpected argument ") + argv[i]);
+        if (i + 1 >= argc) throw UsageError(std::string(argv[i]) + " needs a value");
         *flag->second = argv[++i];
     }
     for (const auto& [name, value] : flags) {
         if (value->empty()) {
-            throw std::invalid_argument(name + " is required");
+            throw UsageError(name + " is required");
         }
     }
     return options;
@@ -364,8 +373,17 @@ int run(int argc, char** argv) {
 }  // namespace tovrel
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
+            std::cout << tovrel::kUsage;
+            return 0;
+        }
+    }
     try {
         return tovrel::run(argc, argv);
+    } catch (const tovrel::UsageError& error) {
+        std::cerr << "build_open_db: " << error.what() << "\n" << tovrel::kUsage;
+        return 2;
     } catch (const std::exception& error) {
         std::cerr << "build_open_db: " << error.what() << "\n";
         return 1;

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -182,6 +183,18 @@ bool render(void (*paint)(QPainter&), double scale, const QString& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    constexpr const char* kUsage =
+        "usage: tovrel-draw-mascot [FOLDER]\n"
+        "Draws the title mascot's images (tovrel.png, dive.png and their @2x) into FOLDER\n"
+        "(default assets/tovrel).\n";
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
     const QString out =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("assets/tovrel");
     if (!QDir().mkpath(out)) {

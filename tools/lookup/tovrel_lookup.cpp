@@ -84,6 +84,14 @@ std::optional<std::string> readFile(const std::string& path) {
     return text.str();
 }
 
+int usageError(const std::string& message) {
+    std::cerr << "tovrel-lookup: " << message << "\n" << kUsage;
+    return 2;
+}
+
+// An address as the user typed it, quoted so that an empty one shows.
+std::string quoted(const std::string& address) { return "\"" + address + "\""; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,22 +100,21 @@ int main(int argc, char** argv) {
     std::vector<std::string> addresses;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--db" || arg == "--operators") && i + 1 < argc) {
-            (arg == "--db" ? database : operatorsPath) = argv[++i];
-        } else if (arg == "--help" || arg == "-h") {
+        if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
             return 0;
+        }
+        if (arg == "--db" || arg == "--operators") {
+            if (i + 1 >= argc) return usageError(arg + " needs a file");
+            (arg == "--db" ? database : operatorsPath) = argv[++i];
         } else if (arg.starts_with("--")) {
-            std::cerr << "tovrel-lookup: unknown option " << arg << "\n" << kUsage;
-            return 2;
+            return usageError("unknown option " + arg);
         } else {
             addresses.push_back(arg);
         }
     }
-    if (database.empty() || addresses.empty()) {
-        std::cerr << kUsage;
-        return 2;
-    }
+    if (database.empty()) return usageError("--db FILE is required");
+    if (addresses.empty()) return usageError("no address given");
 
     if (operatorsPath == kDefaultOperators && !std::filesystem::exists(operatorsPath)) {
         operatorsPath = TOVREL_SOURCE_DIR "/" + operatorsPath;  // run from outside the tree
@@ -117,11 +124,17 @@ int main(int argc, char** argv) {
         std::cerr << "tovrel-lookup: cannot read " << operatorsPath << "\n";
         return 1;
     }
+    std::optional<tovrel::OperatorTable> operators;
+    try {
+        operators = tovrel::OperatorTable::parse(*operatorsText);
+    } catch (const tovrel::FormatError& e) {
+        std::cerr << "tovrel-lookup: " << operatorsPath << ": " << e.what() << "\n";
+        return 1;
+    }
     int status = 0;
     try {
         tovrel::MmdbReader reader{tovrel::PagedFileSource(database)};
-        const tovrel::OperatorTable operators = tovrel::OperatorTable::parse(*operatorsText);
-        tovrel::DestinationResolver resolver(reader, operators);
+        tovrel::DestinationResolver resolver(reader, *operators);
         for (const std::string& address : addresses) {
             try {
                 // An address argument may hold any bytes; print them rather than abort.
@@ -129,12 +142,14 @@ int main(int argc, char** argv) {
                                  .dump(-1, ' ', false, Json::error_handler_t::replace)
                           << "\n";
             } catch (const tovrel::FormatError& e) {
-                std::cerr << "tovrel-lookup: " << address << ": " << e.what() << "\n";
+                std::cerr << "tovrel-lookup: " << quoted(address) << ": "
+                          << (address.empty() ? "an empty argument is not an address" : e.what())
+                          << "\n";
                 status = 1;
             }
         }
     } catch (const tovrel::FormatError& e) {
-        std::cerr << "tovrel-lookup: " << e.what() << "\n";
+        std::cerr << "tovrel-lookup: " << database << ": " << e.what() << "\n";
         return 1;
     }
     return status;

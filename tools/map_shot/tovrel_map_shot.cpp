@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -127,11 +128,19 @@ std::vector<AppTraffic> sampleLive() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    constexpr const char* kUsage =
+        "usage: tovrel-map-shot OUT.png [--size WxH] [--theme light|dark] "
+        "[--ratio R] [--select APP] [--view location|jurisdiction]\n"
+        "Renders the world map with sample traffic into OUT.png (R: device pixel ratio, 1 to 4).\n";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
     const std::optional<Options> options = parse(argc, argv);
     if (!options) {
-        std::fprintf(stderr,
-                     "usage: tovrel-map-shot OUT.png [--size WxH] [--theme light|dark] "
-                     "[--ratio R] [--select APP] [--view location|jurisdiction]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

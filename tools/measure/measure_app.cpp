@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +31,31 @@
 #include "tools/measure/synthetic_month.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "usage: tovrel-measure [--app PATH] [--idle-seconds N]\n"
+    "Starts Tovrel offscreen with a month of synthetic history in a temporary home and prints\n"
+    "its start-up time, idle CPU over N seconds (default 60, at most 3600) and resident memory.\n"
+    "PATH defaults to the tovrel of this build.\n";
+
+int usageError(const std::string& message) {
+    std::cerr << "tovrel-measure: " << message << "\n" << kUsage;
+    return 2;
+}
+
+// Set by SIGINT and SIGTERM: the waits below end early, so that the temporary home is removed
+// and the app is not left running.
+volatile std::sig_atomic_t g_interrupted = 0;
+
+void onInterrupt(int) { g_interrupted = 1; }
+
+void catchInterrupts() {
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
 
 struct CpuTimes {
     double user = 0;
@@ -67,7 +94,9 @@ long residentKb(qint64 pid) {
 bool waitFor(QProcess& app, std::string& log, const std::string& text, int limitMs) {
     QDeadlineTimer deadline(limitMs);
     while (log.find(text) == std::string::npos) {
-        if (deadline.hasExpired() || app.state() == QProcess::NotRunning) return false;
+        if (deadline.hasExpired() || app.state() == QProcess::NotRunning || g_interrupted) {
+            return false;
+        }
         app.waitForReadyRead(20);
         log += app.readAllStandardError().toStdString();
     }
@@ -81,19 +110,44 @@ int main(int argc, char** argv) {
     std::string appPath =
         QCoreApplication::applicationDirPath().toStdString() + "/../../app/tovrel";
     int idleSeconds = 60;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (option != "--app" && option != "--idle-seconds") {
+            return usageError("unknown argument " + option);
+        }
+        if (i + 1 >= argc) return usageError(option + " needs a value");
+        const std::string value = argv[++i];
         if (option == "--app") {
-            appPath = argv[i + 1];
-        } else if (option == "--idle-seconds") {
-            idleSeconds = std::stoi(argv[i + 1]);
-        } else {
-            std::cerr << "usage: tovrel-measure [--app PATH] [--idle-seconds N]\n";
-            return 2;
+            appPath = value;
+            continue;
+        }
+        const auto [end, error] =
+            std::from_chars(value.data(), value.data() + value.size(), idleSeconds);
+        if (error != std::errc() || end != value.data() + value.size() || idleSeconds < 1 ||
+            idleSeconds > 3600) {
+            return usageError(
+                "--idle-seconds takes a whole number of seconds from 1 to 3600, not \"" + value +
+                "\"");
         }
     }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(appPath, ec) || ::access(appPath.c_str(), X_OK) != 0) {
+        std::cerr << "tovrel-measure: no Tovrel executable at " << appPath
+                  << " (build it, or name it with --app)\n";
+        return 1;
+    }
+    catchInterrupts();
 
     QTemporaryDir home;
+    if (!home.isValid()) {
+        std::cerr << "tovrel-measure: no temporary folder: " << home.errorString().toStdString()
+                  << "\n";
+        return 1;
+    }
     const std::filesystem::path support =
         std::filesystem::path(home.path().toStdString()) / ".local/share/Tovrel";
     std::filesystem::create_directories(support);
@@ -111,6 +165,10 @@ int main(int argc, char** argv) {
         store->apply(tovrel::syntheticMonth(now));
         store->close();
     }
+    if (g_interrupted) {
+        std::cerr << "tovrel-measure: interrupted\n";
+        return 130;
+    }
 
     QProcess app;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -121,23 +179,43 @@ int main(int argc, char** argv) {
     app.setProcessEnvironment(env);
     app.setProgram(QString::fromStdString(appPath));
 
+    // Ends the app and says why the measurement stopped; the temporary home goes with `home`.
+    auto giveUp = [&](const std::string& why, const std::string& log) {
+        if (app.state() != QProcess::NotRunning) {
+            app.terminate();
+            if (!app.waitForFinished(10000)) app.kill();
+            app.waitForFinished(1000);
+        }
+        if (g_interrupted) {
+            std::cerr << "tovrel-measure: interrupted\n";
+            return 130;
+        }
+        std::cerr << "tovrel-measure: " << why << "\n" << log;
+        return 1;
+    };
+
     QElapsedTimer launch;
     launch.start();
     app.start();
+    if (!app.waitForStarted(10000)) {
+        return giveUp(appPath + " could not be started: " + app.errorString().toStdString(), "");
+    }
     std::string log;
     if (!waitFor(app, log, "painted", 20000)) {
-        std::cerr << "tovrel-measure: the window was never painted\n" << log;
-        return 1;
+        if (app.state() == QProcess::NotRunning) {
+            return giveUp("the app ended (exit code " + std::to_string(app.exitCode()) +
+                              ") before it painted its window",
+                          log);
+        }
+        return giveUp("the window was not painted within 20 s", log);
     }
     const qint64 firstPaintMs = launch.elapsed();
     if (!waitFor(app, log, "history loaded", 20000)) {
-        std::cerr << "tovrel-measure: the history was never loaded\n" << log;
-        return 1;
+        return giveUp("the history was not loaded within 20 s", log);
     }
     const qint64 historyMs = launch.elapsed();
     if (!waitFor(app, log, "monitoring: this computer", 10000)) {
-        std::cerr << "tovrel-measure: the live feed did not start\n" << log;
-        return 1;
+        return giveUp("the live feed did not start within 10 s", log);
     }
 
     const qint64 pid = app.processId();
@@ -145,9 +223,13 @@ int main(int argc, char** argv) {
     // The window log goes on (a line per app each second); left unread, a full pipe would
     // stall the app and make it look idler than it is.
     QDeadlineTimer idle(static_cast<qint64>(idleSeconds) * 1000);
-    while (!idle.hasExpired() && app.state() != QProcess::NotRunning) {
+    while (!idle.hasExpired() && app.state() != QProcess::NotRunning && !g_interrupted) {
         app.waitForReadyRead(static_cast<int>(std::min<qint64>(idle.remainingTime(), 200)));
         app.readAllStandardError();
+    }
+    if (g_interrupted) return giveUp("", "");
+    if (app.state() == QProcess::NotRunning) {
+        return giveUp("the app ended while it was measured", log);
     }
     const CpuTimes after = cpuTimes(pid);
     const long rssKb = residentKb(pid);

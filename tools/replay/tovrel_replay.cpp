@@ -4,12 +4,16 @@
 // prints each delivered traffic list as one JSON line. With --home the history is also saved
 // to the history store of that home folder, added to what it already holds.
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -49,31 +53,35 @@ struct Options {
     std::vector<std::string> files;
 };
 
-std::optional<Options> parseOptions(int argc, char** argv) {
+// The options, or why they are wrong.
+std::variant<Options, std::string> parseOptions(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--home" && hasValue) {
+        const bool valued =
+            arg == "--home" || arg == "--db" || arg == "--operators" || arg == "--speed";
+        if (valued && i + 1 >= argc) return arg + " needs a value";
+        if (arg == "--home") {
             options.home = argv[++i];
-        } else if (arg == "--db" && hasValue) {
+        } else if (arg == "--db") {
             options.database = argv[++i];
-        } else if (arg == "--operators" && hasValue) {
+        } else if (arg == "--operators") {
             options.operators = argv[++i];
-        } else if (arg == "--speed" && hasValue) {
-            try {
-                options.speed = std::stod(argv[++i]);
-            } catch (const std::exception&) {
-                return std::nullopt;
+        } else if (arg == "--speed") {
+            const std::string value = argv[++i];
+            char* end = nullptr;
+            options.speed = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !(options.speed > 0) ||
+                !std::isfinite(options.speed)) {
+                return "--speed takes a number above 0, not \"" + value + "\"";
             }
-            if (!(options.speed > 0)) return std::nullopt;
-        } else if (arg.starts_with("--")) {
-            return std::nullopt;
+        } else if (arg.starts_with("-") && arg != "-") {
+            return "unknown option " + arg;
         } else {
             options.files.push_back(arg);
         }
     }
-    if (options.files.empty()) return std::nullopt;
+    if (options.files.empty()) return std::string("no recording given");
     return options;
 }
 
@@ -113,11 +121,19 @@ int64_t wallClockMs() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto options = parseOptions(argc, argv);
-    if (!options) {
-        std::cerr << kUsage;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+    }
+    const auto parsed = parseOptions(argc, argv);
+    if (const std::string* error = std::get_if<std::string>(&parsed)) {
+        std::cerr << "tovrel-replay: " << *error << "\n" << kUsage;
         return 2;
     }
+    const Options* options = &std::get<Options>(parsed);
     const std::filesystem::path executableDir = std::filesystem::absolute(argv[0]).parent_path();
 #if defined(__APPLE__)
     const tovrel::MacosPaths paths =
@@ -179,6 +195,7 @@ int main(int argc, char** argv) {
                 return 1;
             }
             const auto snapshots = splitSnapshots(*text);
+            bool anyRead = false;  // a snapshot that listed at least one connection
             for (size_t i = 0; i < snapshots.size(); ++i) {
                 // Each snapshot stands for one run of the tool, one second apart.
                 if (!first) wallMs += 1000;
@@ -193,6 +210,7 @@ int main(int argc, char** argv) {
                     continue;
                 }
                 const tovrel::LiveFlows flows = tovrel::parseSnapshot(snapshots[i], counters);
+                anyRead = anyRead || counters.size() > 0;
                 if (flows.empty()) continue;  // the source delivers nothing then
                 const tovrel::TrafficList list = sampler.sample(flows);
                 history.record(*list, wallMs);
@@ -200,6 +218,11 @@ int main(int argc, char** argv) {
                                                   {"wallMs", wallMs},
                                                   {"traffic", tovrel::toJson(*list)}};
                 std::cout << line.dump() << "\n";
+            }
+            if (!anyRead) {
+                std::cerr << "tovrel-replay: no nettop snapshot was read from " << file
+                          << " (expected the output of nettop -x -n -L 1 -J bytes_in,bytes_out)\n";
+                return 1;
             }
         }
 

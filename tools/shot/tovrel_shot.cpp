@@ -17,6 +17,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "app/live/find_mmdb.h"
 #include "app/platform/paths.h"
@@ -41,10 +42,20 @@ struct Options {
     bool settings = false;
 };
 
-int usage() {
-    std::cerr << "usage: tovrel-shot OUT.png [--size WxH] [--theme light|dark] [--replay FILE]"
-                 " [--pick-days N] [--settings]\n";
-    return 2;
+constexpr const char* kUsage =
+    "usage: tovrel-shot OUT.png [--size WxH] [--theme light|dark] [--replay FILE]"
+    " [--pick-days N] [--settings]\n"
+    "Renders the main window offscreen into OUT.png, after replaying recorded nettop snapshots\n"
+    "(separated by blank lines) when --replay is given. WxH from 320x240 to 8000x8000; "
+    "--pick-days\n"
+    "picks the last N days (1 to 30) on the history strip; --settings opens the settings panel.\n";
+
+bool helpAsked(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") return true;
+    }
+    return false;
 }
 
 std::optional<Options> parse(int argc, char** argv) {
@@ -145,12 +156,18 @@ void pickLastDays(tovrel::HistoryStrip& strip, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (helpAsked(argc, argv)) {
+        std::cout << kUsage;
+        return 0;
+    }
+    const std::optional<Options> options = parse(argc, argv);
+    if (!options) {
+        std::cerr << kUsage;
+        return 2;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     tovrel::initAssets();
-
-    const std::optional<Options> options = parse(argc, argv);
-    if (!options) return usage();
 
     std::vector<std::string> snapshots;
     if (!options->replay.empty()) {

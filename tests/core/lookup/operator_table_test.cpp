@@ -177,9 +177,15 @@ TEST(OperatorTable, LongParentChainResolves) {
     std::string entries;
     constexpr int kDepth = 5000;
     for (int id = 1; id <= kDepth; ++id) {
-        entries += (id > 1 ? "," : "") + std::string(R"({"id": )") + std::to_string(id) +
-                   R"(, "name": "n", "hqCountry": "DE")" +
-                   (id < kDepth ? R"(, "parentId": )" + std::to_string(id + 1) : "") + "}";
+        if (id > 1) entries += ',';
+        entries += R"({"id": )";
+        entries += std::to_string(id);
+        entries += R"(, "name": "n", "hqCountry": "DE")";
+        if (id < kDepth) {
+            entries += R"(, "parentId": )";
+            entries += std::to_string(id + 1);
+        }
+        entries += '}';
     }
     const auto t = OperatorTable::parse(table(entries));
     EXPECT_EQ(t.resolveParent(*t.byId(1)).id, kDepth);
