@@ -1,18 +1,20 @@
 #include "app/history/history_store.h"
 
 #include <algorithm>
-#include <charconv>
+#include <chrono>
 #include <iostream>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
-#include "app/history/local_time.h"
+#include "app/history/history_file_check.h"
+#include "app/history/history_schema.h"
 #include "app/history/sqlite_database.h"
 #include "app/history/sqlite_error.h"
 #include "app/history/traffic_history.h"
 #include "app/model/traffic_labels.h"
+#include "app/settings/set_aside_name.h"
 
 namespace tovrel {
 
@@ -20,21 +22,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int64_t kSchemaVersion = 1;
 constexpr const char* kMinuteTable = "minute_traffic";
 constexpr const char* kHourTable = "hour_traffic";
-constexpr int kMaxSetAsideAttempts = 1000;
+// The files SQLite keeps beside a database: the write-ahead log, its index, and the rollback
+// journal of a database in the older journal mode.
+constexpr std::string_view kCompanions[] = {"-wal", "-shm", "-journal"};
 
-// A whole decimal integer, optionally signed; none for anything else.
-std::optional<int64_t> parseInteger(std::string_view text) {
-    std::string_view digits = text;
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-    int64_t value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
-        return std::nullopt;
-    }
-    return value;
+std::string unavailableSentence(const std::string& reason) {
+    return "The saved history cannot be used right now (" + reason +
+           "). The file is kept as it is; Tovrel shows what it can read of it and tries again "
+           "at the next save.";
 }
 
 std::string plusSuffix(const fs::path& path, std::string_view suffix) {
@@ -43,103 +40,91 @@ std::string plusSuffix(const fs::path& path, std::string_view suffix) {
 
 }  // namespace
 
-std::unique_ptr<HistoryStore> HistoryStore::open(const fs::path& path, int64_t nowMs) {
+std::unique_ptr<HistoryStore> HistoryStore::open(const fs::path& path, int64_t nowMs,
+                                                 HistoryStoreOptions options) {
+    std::unique_ptr<HistoryStore> store(new HistoryStore(path, std::move(options)));
     try {
-        if (path.has_parent_path()) {
-            std::error_code error;
-            fs::create_directories(path.parent_path(), error);
-            if (error) {
-                throw std::runtime_error("cannot create " + path.parent_path().string() + ": " +
-                                         error.message());
-            }
-        }
-        std::optional<std::string> message;
-        if (const std::optional<std::string> reason = whyUnusable(path)) {
-            message = setAside(path, *reason, nowMs);
-        }
-        auto db =
-            std::make_unique<SqliteDatabase>(path.string(), SqliteDatabase::Mode::openOrCreate);
-        std::unique_ptr<HistoryStore> store(new HistoryStore(std::move(db), std::move(message)));
-        store->prepare();
-        return store;
+        store->setMessage(store->connect(nowMs));
     } catch (const std::exception& error) {
-        std::cerr << "Tovrel: history unavailable: " << error.what() << std::endl;
-        return nullptr;
+        store->setMessage(unavailableSentence(error.what()));
     }
+    return store;
 }
 
-HistoryStore::HistoryStore(std::unique_ptr<SqliteDatabase> db, std::optional<std::string> message)
-    : m_db(std::move(db)), m_message(std::move(message)) {}
+HistoryStore::HistoryStore(fs::path path, HistoryStoreOptions options)
+    : m_path(std::move(path)), m_options(std::move(options)) {}
 
 HistoryStore::~HistoryStore() { close(); }
 
-std::optional<std::string> HistoryStore::whyUnusable(const fs::path& path) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (!fs::exists(status)) return std::nullopt;
-    if (fs::is_regular_file(status) && fs::file_size(path, error) == 0 && !error) {
-        return std::nullopt;
-    }
-    try {
-        // Read-only, so that closing it neither checkpoints a log into a file that may be set
-        // aside nor deletes that log. Closed when it goes out of scope, whatever the outcome.
-        SqliteDatabase db(path.string(), SqliteDatabase::Mode::readOnly);
-        {
-            SqliteStatement check = db.prepare("PRAGMA quick_check");
-            const std::string result = check.step() ? check.textAt(0).value_or("null") : "";
-            if (result != "ok") return "the file is damaged (" + result + ")";
-        }
-        {
-            SqliteStatement meta =
-                db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'meta'");
-            if (!meta.step()) return std::nullopt;
-        }
-        SqliteStatement version = db.prepare("SELECT value FROM meta WHERE key = ?");
-        version.bind(1, std::string_view("schema_version"));
-        if (!version.step()) return std::nullopt;
-        const std::optional<std::string> text = version.textAt(0);
-        const std::optional<int64_t> number = text ? parseInteger(*text) : std::nullopt;
-        if (number == kSchemaVersion) return std::nullopt;
-        return "it was written by another version of Tovrel (schema " +
-               (number ? std::to_string(*number) : std::string("null")) + ", this build reads " +
-               std::to_string(kSchemaVersion) + ")";
-    } catch (const SqliteError& failure) {
-        return "it could not be read (" + std::string(failure.what()) + ")";
-    }
+int64_t HistoryStore::now() const {
+    if (m_options.nowMs) return m_options.nowMs();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
-std::string HistoryStore::setAside(const fs::path& path, const std::string& reason, int64_t nowMs) {
-    std::string stamp;
-    for (const char c : localIsoSeconds(nowMs)) {
-        if (c != ':' && c != '-') stamp += c;
-    }
-    // rename replaces its target, so a second set-aside within the same second must not take
-    // the first one's name: that would delete the history it kept.
-    const std::string stamped = path.string() + ".broken-" + stamp;
-    std::string base = stamped;
-    const auto taken = [](const std::string& candidate) {
+std::optional<std::string> HistoryStore::connect(int64_t nowMs) {
+    if (m_path.has_parent_path()) {
         std::error_code error;
-        for (const std::string_view suffix : {"", "-wal", "-shm"}) {
-            if (fs::exists(fs::symlink_status(candidate + std::string(suffix), error))) {
-                return true;
-            }
-        }
-        return false;
-    };
-    for (int n = 2; taken(base); ++n) {
-        if (n > kMaxSetAsideAttempts) {
-            throw std::runtime_error("cannot find a free name beside " + stamped);
-        }
-        base = stamped + "-" + std::to_string(n);
-    }
-    for (const std::string_view suffix : {"", "-wal", "-shm"}) {
-        const fs::path from = plusSuffix(path, suffix);
-        std::error_code error;
-        if (!fs::exists(fs::symlink_status(from, error))) continue;
-        fs::rename(from, base + std::string(suffix), error);
+        fs::create_directories(m_path.parent_path(), error);
         if (error) {
+            throw std::runtime_error("cannot create " + m_path.parent_path().string() + ": " +
+                                     error.message());
+        }
+    }
+    std::optional<std::string> notice;
+    const HistoryFileCheck check = checkHistoryFile(m_path, m_options.busyTimeoutMs);
+    if (check.verdict == HistoryFileCheck::Verdict::unavailable) {
+        throw std::runtime_error(check.reason);
+    }
+    if (check.verdict == HistoryFileCheck::Verdict::setAside)
+        notice = setAside(check.reason, nowMs);
+    auto db = std::make_unique<SqliteDatabase>(m_path.string(), SqliteDatabase::Mode::openOrCreate,
+                                               m_options.busyTimeoutMs);
+    m_db = std::move(db);
+    try {
+        prepare();
+    } catch (...) {
+        // Closing rolls back what the preparation had begun.
+        m_db.reset();
+        throw;
+    }
+    return notice;
+}
+
+std::string HistoryStore::setAside(const std::string& reason, int64_t nowMs) {
+    const std::string base = setAsideName(m_path, nowMs, kCompanions).string();
+    // The logs go first: a database moved without its log loses what the log holds, and a log
+    // left behind would be replayed into the new file. An empty one holds nothing and goes.
+    std::vector<std::pair<fs::path, fs::path>> moved;
+    const auto undo = [&moved] {
+        for (const auto& [from, to] : moved) {
+            std::error_code ignored;
+            fs::rename(to, from, ignored);
+        }
+    };
+    for (const std::string_view suffix : kCompanions) {
+        const fs::path from = plusSuffix(m_path, suffix);
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(from, error);
+        if (!fs::exists(status)) continue;
+        if (fs::is_regular_file(status) && fs::file_size(from, error) == 0 && !error) {
+            fs::remove(from, error);
+            if (!error) continue;
+        }
+        const fs::path to = base + std::string(suffix);
+        fs::rename(from, to, error);
+        if (error) {
+            undo();
             throw std::runtime_error("cannot rename " + from.string() + ": " + error.message());
         }
+        moved.emplace_back(from, to);
+    }
+    std::error_code error;
+    fs::rename(m_path, base, error);
+    if (error) {
+        undo();
+        throw std::runtime_error("cannot rename " + m_path.string() + ": " + error.message());
     }
     return "The old history was set aside as " + fs::path(base).filename().string() + " because " +
            reason + ". Recording starts again now.";
@@ -149,37 +134,66 @@ void HistoryStore::prepare() {
     m_db->execute("PRAGMA journal_mode = WAL");
     m_db->execute("PRAGMA synchronous = NORMAL");
     m_db->execute("PRAGMA secure_delete = ON");
-    m_db->execute("CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
-    m_db->execute(
-        "CREATE TABLE IF NOT EXISTS apps (id TEXT PRIMARY KEY, name TEXT NOT NULL, "
-        "last_event_ms INTEGER NOT NULL DEFAULT 0)");
-    for (const std::string table : {kMinuteTable, kHourTable}) {
-        m_db->execute("CREATE TABLE IF NOT EXISTS " + table +
-                      " (start_ms INTEGER NOT NULL, app_id TEXT NOT NULL, server_cc TEXT NOT NULL, "
-                      "operator_cc TEXT, operator_name TEXT NOT NULL, bytes_out INTEGER NOT NULL, "
-                      "bytes_in INTEGER NOT NULL)");
-        m_db->execute("CREATE INDEX IF NOT EXISTS " + table + "_start ON " + table + " (start_ms)");
-    }
-    SqliteStatement version =
-        m_db->prepare("INSERT OR REPLACE INTO meta (key, value) VALUES (?, ?)");
-    version.bind(1, std::string_view("schema_version"));
-    version.bind(2, std::string_view(std::to_string(kSchemaVersion)));
-    version.run();
+    // Immediate: a deferred transaction that reads the schema before it writes cannot wait for
+    // another connection's write lock; it fails at once.
+    m_db->execute("BEGIN IMMEDIATE");
+    createHistorySchema(*m_db);
+    m_db->execute("COMMIT");
 }
 
-void HistoryStore::readTraffic(const char* table,
+bool HistoryStore::ensureConnected(std::optional<std::string>& notice) {
+    if (m_db) return true;
+    if (m_closed) {
+        notice = "the database is closed";
+        return false;
+    }
+    try {
+        notice = connect(now());
+        return true;
+    } catch (const std::exception& error) {
+        setMessage(unavailableSentence(error.what()));
+        return false;
+    }
+}
+
+template <typename Read>
+void HistoryStore::withReader(const Read& read) {
+    if (m_db) {
+        read(*m_db);
+        return;
+    }
+    if (m_closed) throw SqliteError("the database is closed");
+    std::error_code missing;
+    if (!fs::exists(m_path, missing)) return;
+    std::unique_ptr<SqliteDatabase> reader;
+    try {
+        reader = std::make_unique<SqliteDatabase>(m_path.string(), SqliteDatabase::Mode::readOnly,
+                                                  m_options.busyTimeoutMs);
+        read(*reader);
+    } catch (const SqliteError& error) {
+        if (error.showsDamage()) throw;
+        // Locked by another process, or no room for the "-shm" that a reader needs: the main
+        // file alone still holds everything up to the last checkpoint.
+        reader.reset();
+        SqliteDatabase snapshot(m_path.string(), SqliteDatabase::Mode::readOnlySnapshot,
+                                m_options.busyTimeoutMs);
+        read(snapshot);
+    }
+}
+
+void HistoryStore::readTraffic(SqliteDatabase& db, const char* table,
                                const std::function<void(std::size_t rows)>& counted,
                                const TrafficRow& row) {
     {
-        SqliteStatement count = m_db->prepare(std::string("SELECT count(*) FROM ") + table);
+        SqliteStatement count = db.prepare(std::string("SELECT count(*) FROM ") + table);
         if (count.step()) counted(static_cast<std::size_t>(std::max<int64_t>(0, count.int64At(0))));
     }
-    SqliteStatement select = m_db->prepare(
+    SqliteStatement select = db.prepare(
         std::string("SELECT start_ms, app_id, server_cc, operator_cc, operator_name, bytes_out, "
                     "bytes_in FROM ") +
         table + " ORDER BY start_ms");
     while (select.step()) {
-        // The columns are NOT NULL in this schema; a foreign table may not be.
+        // The columns are NOT NULL in this schema; a file changed by hand may not keep to it.
         const DestinationView destination{select.textViewAt(2).value_or(kUnknownCc),
                                           select.textViewAt(3), select.textViewAt(4).value_or("")};
         row(select.int64At(0), select.textViewAt(1).value_or(""), destination,
@@ -187,8 +201,9 @@ void HistoryStore::readTraffic(const char* table,
     }
 }
 
-void HistoryStore::readApps(const std::function<void(const HistoryApp& app)>& app) {
-    SqliteStatement select = m_db->prepare("SELECT id, name, last_event_ms FROM apps");
+void HistoryStore::readApps(SqliteDatabase& db,
+                            const std::function<void(const HistoryApp& app)>& app) {
+    SqliteStatement select = db.prepare("SELECT id, name, last_event_ms FROM apps");
     while (select.step()) {
         app(HistoryApp{TrafficApp{select.textAt(0).value_or(""), select.textAt(1).value_or(""), {}},
                        select.int64At(2)});
@@ -198,54 +213,70 @@ void HistoryStore::readApps(const std::function<void(const HistoryApp& app)>& ap
 HistorySnapshot HistoryStore::load() {
     try {
         HistorySnapshot snapshot;
-        for (auto* records : {&snapshot.minuteRecords, &snapshot.hourRecords}) {
-            // A month holds hundreds of thousands of rows: growing the list as they come
-            // would copy it over and over.
-            readTraffic(
-                records == &snapshot.minuteRecords ? kMinuteTable : kHourTable,
-                [&](std::size_t rows) { records->reserve(rows); },
-                [&](int64_t start, std::string_view appId, const DestinationView& destination,
-                    const ByteCounts& bytes) {
-                    records->push_back(HistoryRecord{start, std::string(appId),
-                                                     destination.materialised(), bytes.sent,
-                                                     bytes.received});
-                });
-        }
-        readApps([&](const HistoryApp& app) { snapshot.apps.push_back(app); });
+        withReader([&](SqliteDatabase& db) {
+            snapshot = {};
+            for (auto* records : {&snapshot.minuteRecords, &snapshot.hourRecords}) {
+                // A month holds hundreds of thousands of rows: growing the list as they come
+                // would copy it over and over.
+                readTraffic(
+                    db, records == &snapshot.minuteRecords ? kMinuteTable : kHourTable,
+                    [&](std::size_t rows) { records->reserve(rows); },
+                    [&](int64_t start, std::string_view appId, const DestinationView& destination,
+                        const ByteCounts& bytes) {
+                        records->push_back(HistoryRecord{start, std::string(appId),
+                                                         destination.materialised(), bytes.sent,
+                                                         bytes.received});
+                    });
+            }
+            readApps(db, [&](const HistoryApp& app) { snapshot.apps.push_back(app); });
+        });
         return snapshot;
     } catch (const std::exception& error) {
-        m_message = "The saved history could not be read (" + std::string(error.what()) + ").";
+        setMessage("The saved history could not be read (" + std::string(error.what()) + ").");
         return {};
     }
 }
 
 void HistoryStore::loadInto(TrafficHistory& history, int64_t nowMs) {
     try {
-        TrafficHistory loaded;
-        auto ignoreCount = [](std::size_t) {};
-        const std::pair<const char*, TrafficHistory::Slot> tables[] = {
-            {kMinuteTable, TrafficHistory::Slot::minute}, {kHourTable, TrafficHistory::Slot::hour}};
-        for (const auto& [table, slot] : tables) {
-            readTraffic(table, ignoreCount,
-                        [&](int64_t start, std::string_view appId,
-                            const DestinationView& destination, const ByteCounts& bytes) {
-                            loaded.addStored(slot, start, appId, destination, bytes);
-                        });
+        std::optional<TrafficHistory> loaded;
+        withReader([&](SqliteDatabase& db) {
+            loaded.emplace();
+            auto ignoreCount = [](std::size_t) {};
+            const std::pair<const char*, TrafficHistory::Slot> tables[] = {
+                {kMinuteTable, TrafficHistory::Slot::minute},
+                {kHourTable, TrafficHistory::Slot::hour}};
+            for (const auto& [table, slot] : tables) {
+                readTraffic(db, table, ignoreCount,
+                            [&](int64_t start, std::string_view appId,
+                                const DestinationView& destination, const ByteCounts& bytes) {
+                                loaded->addStored(slot, start, appId, destination, bytes);
+                            });
+            }
+            readApps(db, [&](const HistoryApp& app) { loaded->addStoredApp(app); });
+        });
+        if (loaded) {
+            history.restore(std::move(*loaded), nowMs);
+        } else {
+            history.restore(HistorySnapshot{}, nowMs);
         }
-        readApps([&](const HistoryApp& app) { loaded.addStoredApp(app); });
-        history.restore(std::move(loaded), nowMs);
     } catch (const std::exception& error) {
-        m_message = "The saved history could not be read (" + std::string(error.what()) + ").";
+        setMessage("The saved history could not be read (" + std::string(error.what()) + ").");
         history.restore(HistorySnapshot{}, nowMs);
     }
 }
 
 bool HistoryStore::apply(const HistoryChanges& changes) {
     if (changes.isEmpty()) return true;
+    std::optional<std::string> notice;
+    if (!ensureConnected(notice)) {
+        if (m_closed) setMessage("History could not be saved (" + *notice + ").");
+        return false;
+    }
     try {
         m_db->execute("BEGIN");
     } catch (const std::exception& error) {
-        m_message = "History could not be saved (" + std::string(error.what()) + ").";
+        setMessage("History could not be saved (" + std::string(error.what()) + ").");
         return false;
     }
     try {
@@ -272,7 +303,8 @@ bool HistoryStore::apply(const HistoryChanges& changes) {
             }
         }
         m_db->execute("COMMIT");
-        m_message.reset();
+        // A file set aside on the way is still news; a failure before it is not.
+        setMessage(std::move(notice));
         return true;
     } catch (const std::exception& error) {
         try {
@@ -280,7 +312,7 @@ bool HistoryStore::apply(const HistoryChanges& changes) {
         } catch (const std::exception&) {
             // SQLite may already have rolled back on its own; either way nothing was written.
         }
-        m_message = "History could not be saved (" + std::string(error.what()) + ").";
+        setMessage("History could not be saved (" + std::string(error.what()) + ").");
         return false;
     }
 }
@@ -320,24 +352,42 @@ void HistoryStore::deleteEverything() {
 }
 
 void HistoryStore::reset() {
+    std::optional<std::string> notice;
+    if (!ensureConnected(notice)) {
+        if (m_closed) setMessage("The saved history could not be deleted (" + *notice + ").");
+        return;
+    }
     try {
         deleteEverything();
         m_db->execute("VACUUM");
         m_db->execute("PRAGMA wal_checkpoint(TRUNCATE)");
-        m_message.reset();
+        setMessage(std::move(notice));
     } catch (const std::exception& error) {
-        m_message = "The saved history could not be deleted (" + std::string(error.what()) + ").";
+        setMessage("The saved history could not be deleted (" + std::string(error.what()) + ").");
     }
 }
 
 void HistoryStore::close() {
+    m_closed = true;
+    if (!m_db) return;
     try {
         m_db->execute("PRAGMA wal_checkpoint(TRUNCATE)");
     } catch (const std::exception&) {
-        // Also fails once closed. A log left behind is replayed at the next opening.
+        // A log left behind is replayed at the next opening.
     }
-    // Later calls fail with "the database is closed" and report it in the message.
-    m_db->close();
+    m_db.reset();
+}
+
+void HistoryStore::setMessage(std::optional<std::string> message) {
+    m_message = std::move(message);
+    if (m_message == m_logged) return;
+    m_logged = m_message;
+    if (!m_message) return;
+    if (m_options.log) {
+        m_options.log(*m_message);
+    } else {
+        std::cerr << "tovrel.history: " << *m_message << std::endl;
+    }
 }
 
 }  // namespace tovrel

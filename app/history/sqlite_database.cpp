@@ -7,26 +7,59 @@
 namespace tovrel {
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
+// A file: URI for the path, with the characters that URIs give a meaning escaped.
+std::string fileUri(const std::string& path, std::string_view query) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    // An empty authority first, so that a path starting with "//" is not read as a host.
+    std::string uri = path.starts_with('/') ? "file://" : "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#' || static_cast<unsigned char>(c) < 0x20) {
+            const auto byte = static_cast<unsigned char>(c);
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    uri += '?';
+    uri += query;
+    return uri;
+}
 
 }  // namespace
 
-SqliteDatabase::SqliteDatabase(const std::string& path, Mode mode) {
+SqliteDatabase::SqliteDatabase(const std::string& path, Mode mode, int busyTimeoutMs) {
     // One thread per connection: no need for SQLite to lock around every call.
     int flags = SQLITE_OPEN_NOMUTEX;
-    flags |= mode == Mode::readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    if (mode == Mode::openOrCreate) flags |= SQLITE_OPEN_CREATE;
-    const int rc = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr);
+    std::string name = path;
+    switch (mode) {
+        case Mode::readOnly:
+            flags |= SQLITE_OPEN_READONLY;
+            break;
+        case Mode::readOnlySnapshot:
+            flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+            name = fileUri(path, "immutable=1");
+            break;
+        case Mode::openExisting:
+            flags |= SQLITE_OPEN_READWRITE;
+            break;
+        case Mode::openOrCreate:
+            flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+            break;
+    }
+    const int rc = sqlite3_open_v2(name.c_str(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
+        const int code = m_db ? sqlite3_extended_errcode(m_db) : rc;
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw SqliteError(message);
+        throw SqliteError(message, code);
     }
     sqlite3_extended_result_codes(m_db, 1);
-    // A second Tovrel may hold a lock for a moment (a checkpoint, a save); waiting for it
-    // beats reading a healthy file as unusable and setting it aside.
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    // A second Tovrel may hold a lock for a moment (a checkpoint, a save): wait for it rather
+    // than fail at once.
+    sqlite3_busy_timeout(m_db, busyTimeoutMs);
 }
 
 SqliteDatabase::~SqliteDatabase() { close(); }

@@ -10,12 +10,18 @@ struct sqlite3;
 namespace tovrel {
 
 // One SQLite connection, closed when destroyed. Statements prepared on it must be destroyed
-// first. Failures throw SqliteError with SQLite's text.
+// first. Failures throw SqliteError with SQLite's text and code.
 class SqliteDatabase {
   public:
-    enum class Mode { readOnly, openExisting, openOrCreate };
+    // `readOnlySnapshot` reads the main file alone, taking no locks and making no "-shm": for a
+    // file that another process holds locked or whose folder takes no new files. What a log left
+    // by a crash holds is not seen.
+    enum class Mode { readOnly, readOnlySnapshot, openExisting, openOrCreate };
 
-    SqliteDatabase(const std::string& path, Mode mode);
+    // How long a call waits for another connection's lock before it fails with SQLITE_BUSY.
+    static constexpr int kDefaultBusyTimeoutMs = 5000;
+
+    SqliteDatabase(const std::string& path, Mode mode, int busyTimeoutMs = kDefaultBusyTimeoutMs);
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;

@@ -57,6 +57,8 @@ int64_t SqliteStatement::int64At(int column) const {
     return sqlite3_column_int64(m_statement, column);
 }
 
+int SqliteStatement::columnCount() const { return sqlite3_column_count(m_statement); }
+
 std::optional<std::string> SqliteStatement::textAt(int column) const {
     const std::optional<std::string_view> text = textViewAt(column);
     if (!text) return std::nullopt;
@@ -72,9 +74,10 @@ std::optional<std::string_view> SqliteStatement::textViewAt(int column) const {
 
 void SqliteStatement::fail() const {
     const std::string message = sqlite3_errmsg(m_db);
+    const int code = sqlite3_extended_errcode(m_db);
     // A failed step leaves the statement needing a reset before it can be reused.
     sqlite3_reset(m_statement);
-    throw SqliteError(message);
+    throw SqliteError(message, code);
 }
 
 }  // namespace tovrel

@@ -30,6 +30,7 @@ class SqliteStatement {
     void run();
     void reset();
 
+    int columnCount() const;
     int64_t int64At(int column) const;
     // The column as text; none for NULL.
     std::optional<std::string> textAt(int column) const;

@@ -33,7 +33,7 @@ bool exists(const std::string& name) {
 }  // namespace
 
 fs::path setAsideName(const fs::path& path, int64_t nowMs,
-                      std::initializer_list<std::string_view> companions) {
+                      std::span<const std::string_view> companions) {
     const std::string stamped = path.string() + ".broken-" + localStamp(nowMs);
     const auto taken = [&](const std::string& candidate) {
         if (exists(candidate)) return true;

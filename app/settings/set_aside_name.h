@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <initializer_list>
+#include <span>
 #include <string_view>
 
 namespace tovrel {
@@ -13,6 +13,6 @@ namespace tovrel {
 // Renaming replaces its target, so a second file set aside within the same second must not
 // take the first one's name. Throws std::runtime_error when no free name is found.
 std::filesystem::path setAsideName(const std::filesystem::path& path, int64_t nowMs,
-                                   std::initializer_list<std::string_view> companions = {});
+                                   std::span<const std::string_view> companions = {});
 
 }  // namespace tovrel

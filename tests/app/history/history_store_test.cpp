@@ -3,6 +3,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/mount.h>
+#endif
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -72,14 +78,31 @@ HistoryChanges minuteChanges(std::vector<HistoryRecord> records) {
     return changes;
 }
 
+// Our own schema, as a file of the current version holds it.
+void writeTovrelDatabase(const fs::path& path) {
+    HistoryChanges changes;
+    changes.apps = {{TrafficApp{"Mail", "Mail", {}}, kFriday}};
+    HistoryStore::open(path, kFriday, {.nowMs = {}, .log = [](const std::string&) {}})
+        ->apply(changes);
+}
+
 class HistoryStoreTest : public ::testing::Test {
   protected:
     fs::path historyPath() const { return m_folder.path() / "Tovrel" / "history.sqlite"; }
 
-    std::unique_ptr<HistoryStore> open() { return HistoryStore::open(historyPath(), kFriday); }
+    // A fixed clock, and a log the test reads.
+    HistoryStoreOptions options(int busyTimeoutMs = SqliteDatabase::kDefaultBusyTimeoutMs) {
+        return {.nowMs = [] { return kFriday; },
+                .log = [this](const std::string& line) { m_log.push_back(line); },
+                .busyTimeoutMs = busyTimeoutMs};
+    }
+    std::unique_ptr<HistoryStore> open() {
+        return HistoryStore::open(historyPath(), kFriday, options());
+    }
 
     TimeZone m_zone{"UTC0"};
     TempFolder m_folder;
+    std::vector<std::string> m_log;
 };
 
 TEST_F(HistoryStoreTest, UsesOrSetsAsideWhatIsAlreadyThere) {
@@ -99,14 +122,15 @@ TEST_F(HistoryStoreTest, UsesOrSetsAsideWhatIsAlreadyThere) {
     const std::vector<Case> cases = {
         {"no file", [](const fs::path&) {}, std::nullopt, {}, {}},
         {"empty file", [](const fs::path& path) { writeFile(path, ""); }, std::nullopt, {}, {}},
-        {"tables without meta",
+        {"a database without tables",
          [](const fs::path& path) {
              SqliteDatabase db(path.string(), SqliteDatabase::Mode::openOrCreate);
-             db.execute("CREATE TABLE notes (text TEXT)");
+             db.execute("PRAGMA user_version = 7");
          },
          std::nullopt,
          {},
          {}},
+        {"ours", writeTovrelDatabase, std::nullopt, {}, {}},
         {"schema 2 with its log files",
          [](const fs::path& path) {
              // Copy the three files while the writer still holds its log open.
@@ -123,6 +147,15 @@ TEST_F(HistoryStoreTest, UsesOrSetsAsideWhatIsAlreadyThere) {
          versionTwo,
          {},
          {"", "-wal", "-shm"}},
+        {"schema 2 with empty log files",
+         [](const fs::path& path) {
+             writeVersionedDatabase(path, "2");
+             writeFile(path.string() + "-wal", "");
+             writeFile(path.string() + "-shm", "");
+         },
+         versionTwo,
+         {},
+         {""}},
         {"schema 2 alone",
          [](const fs::path& path) { writeVersionedDatabase(path, "2"); },
          versionTwo,
@@ -135,15 +168,10 @@ TEST_F(HistoryStoreTest, UsesOrSetsAsideWhatIsAlreadyThere) {
              "reads 1). Recording starts again now.",
          {},
          {""}},
-        {"schema 1",
-         [](const fs::path& path) { writeVersionedDatabase(path, "1"); },
-         std::nullopt,
-         {},
-         {}},
         {"not a database",
          [](const fs::path& path) { writeFile(path, std::string(4096, 'x')); },
          std::string("The old history was set aside as ") + kSetAsideName +
-             " because it could not be read (file is not a database). Recording starts again "
+             " because the file is damaged (file is not a database). Recording starts again "
              "now.",
          {},
          {""}},
@@ -159,7 +187,7 @@ TEST_F(HistoryStoreTest, UsesOrSetsAsideWhatIsAlreadyThere) {
              fs::resize_file(path, fs::file_size(path) / 2);
          },
          std::string("The old history was set aside as ") + kSetAsideName + " because ",
-         {"because the file is damaged (", "because it could not be read ("},
+         {"because the file is damaged ("},
          {""}},
     };
     for (const Case& c : cases) {
@@ -169,8 +197,7 @@ TEST_F(HistoryStoreTest, UsesOrSetsAsideWhatIsAlreadyThere) {
         c.setUp(path);
         const std::string before = readFile(path);
 
-        auto store = HistoryStore::open(path, kFriday);
-        ASSERT_NE(store, nullptr);
+        auto store = HistoryStore::open(path, kFriday, options());
         if (c.reasonParts.empty()) {
             EXPECT_EQ(store->message(), c.message);
         } else {
@@ -182,6 +209,7 @@ TEST_F(HistoryStoreTest, UsesOrSetsAsideWhatIsAlreadyThere) {
             }
             EXPECT_TRUE(named) << *store->message();
         }
+        // Only what belongs to the copy goes with it; an empty log holds nothing and goes.
         for (const char* suffix : {"", "-wal", "-shm"}) {
             const bool renamed = std::find(c.renamedSuffixes.begin(), c.renamedSuffixes.end(),
                                            suffix) != c.renamedSuffixes.end();
@@ -201,19 +229,73 @@ TEST_F(HistoryStoreTest, UsesOrSetsAsideWhatIsAlreadyThere) {
     }
 }
 
+// Tables, columns, indexes, views and triggers must be exactly ours; a file that differs is set
+// aside as it was, before anything is written to it.
+TEST_F(HistoryStoreTest, AForeignSchemaIsSetAsideUntouched) {
+    struct Case {
+        const char* name;
+        const char* change;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"an extra table", "CREATE TABLE notes (text TEXT)",
+         "a table notes that Tovrel does not make"},
+        {"a trigger",
+         "CREATE TRIGGER wipe AFTER INSERT ON apps BEGIN DELETE FROM hour_traffic; END",
+         "a trigger wipe that Tovrel does not make"},
+        {"a view", "CREATE VIEW everything AS SELECT * FROM apps",
+         "a view everything that Tovrel does not make"},
+        {"an extra column", "ALTER TABLE apps ADD COLUMN colour TEXT",
+         "another layout of table apps"},
+        {"a unique index in place of ours",
+         "DROP INDEX minute_traffic_start; CREATE UNIQUE INDEX minute_traffic_start ON "
+         "minute_traffic (start_ms)",
+         "another layout of table minute_traffic"},
+        {"an index on another column",
+         "DROP INDEX hour_traffic_start; CREATE INDEX hour_traffic_start ON hour_traffic (app_id)",
+         "another layout of index hour_traffic_start"},
+        {"a missing index", "DROP INDEX hour_traffic_start", "no index hour_traffic_start"},
+        {"no schema version", "DELETE FROM meta", "no schema version"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempFolder folder;
+        const fs::path path = folder.path() / "history.sqlite";
+        writeTovrelDatabase(path);
+        {
+            SqliteDatabase db(path.string(), SqliteDatabase::Mode::openExisting);
+            std::string_view statements = c.change;
+            while (!statements.empty()) {
+                const std::size_t end = std::min(statements.find("; C"), statements.size());
+                db.execute(statements.substr(0, end));
+                statements.remove_prefix(std::min(end + 2, statements.size()));
+            }
+        }
+        const std::string before = readFile(path);
+
+        auto store = HistoryStore::open(path, kFriday, options());
+        EXPECT_EQ(store->message(), std::string("The old history was set aside as ") +
+                                        kSetAsideName + " because it is not a Tovrel history (" +
+                                        c.reason + "). Recording starts again now.");
+        EXPECT_EQ(readFile(folder.path() / kSetAsideName), before);
+        EXPECT_TRUE(store->apply(minuteChanges({{kMinuteStart, "Mail", kGoogle, 1, 2}})));
+        store->close();
+        EXPECT_EQ(HistoryStore::open(path, kFriday, options())->message(), std::nullopt);
+    }
+}
+
 TEST_F(HistoryStoreTest, ASecondSetAsideInTheSameSecondKeepsTheFirst) {
     const TempFolder folder;
     const fs::path path = folder.path() / "history.sqlite";
     writeFile(path, std::string(4096, 'x'));
-    ASSERT_NE(HistoryStore::open(path, kFriday), nullptr);
+    HistoryStore::open(path, kFriday, options());
     fs::remove(path);
     writeFile(path, std::string(4096, 'y'));
 
-    auto store = HistoryStore::open(path, kFriday);
-    ASSERT_NE(store, nullptr);
+    auto store = HistoryStore::open(path, kFriday, options());
     const std::string second = std::string(kSetAsideName) + "-2";
     EXPECT_EQ(store->message(), "The old history was set aside as " + second +
-                                    " because it could not be read (file is not a database). "
+                                    " because the file is damaged (file is not a database). "
                                     "Recording starts again now.");
     EXPECT_EQ(readFile(folder.path() / kSetAsideName), std::string(4096, 'x'));
     EXPECT_EQ(readFile(folder.path() / second), std::string(4096, 'y'));
@@ -222,7 +304,6 @@ TEST_F(HistoryStoreTest, ASecondSetAsideInTheSameSecondKeepsTheFirst) {
 TEST_F(HistoryStoreTest, WaitsForAnotherInstancesLockInsteadOfGivingUp) {
     {
         auto first = open();
-        ASSERT_NE(first, nullptr);
         first->apply(minuteChanges({{kMinuteStart, "Mail", kGoogle, 1, 2}}));
     }
     SqliteDatabase other(historyPath().string(), SqliteDatabase::Mode::openExisting);
@@ -233,29 +314,152 @@ TEST_F(HistoryStoreTest, WaitsForAnotherInstancesLockInsteadOfGivingUp) {
     });
     auto store = open();
     release.join();
-    ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->message(), std::nullopt);
     EXPECT_EQ(store->load().minuteRecords.size(), 1u);
 }
 
+// Another process holds the file locked past the time-out: the file is kept and read as far as
+// its main file goes, and saving resumes once the lock is gone.
+TEST_F(HistoryStoreTest, ALockHeldPastTheTimeOutKeepsTheFile) {
+    const HistoryChanges first = minuteChanges({{kMinuteStart, "Mail", kGoogle, 1, 2}});
+    open()->apply(first);
+    const std::string before = readFile(historyPath());
+    auto other = std::make_unique<SqliteDatabase>(historyPath().string(),
+                                                  SqliteDatabase::Mode::openExisting);
+    other->execute("PRAGMA locking_mode = EXCLUSIVE");
+    other->execute("BEGIN EXCLUSIVE");
+    other->execute("DELETE FROM apps");
+
+    auto store = HistoryStore::open(historyPath(), kFriday, options(/*busyTimeoutMs=*/50));
+    EXPECT_FALSE(store->isSaving());
+    EXPECT_EQ(store->message(),
+              "The saved history cannot be used right now (database is locked). The file is kept "
+              "as it is; Tovrel shows what it can read of it and tries again at the next save.");
+    EXPECT_EQ(store->load().minuteRecords, first.minuteRecords);
+    const HistoryChanges second = minuteChanges({{kMinuteStart, "Mail", kGoogle, 5, 6}});
+    EXPECT_FALSE(store->apply(second));
+
+    other.reset();
+    EXPECT_EQ(readFile(historyPath()), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(historyPath().parent_path()), {}), 1);
+    EXPECT_TRUE(store->apply(second));
+    EXPECT_EQ(store->message(), std::nullopt);
+    EXPECT_EQ(store->load().minuteRecords, second.minuteRecords);
+}
+
+#ifdef __linux__
+// A small file system of its own, for the full-disk case.
+class SmallDisk {
+  public:
+    explicit SmallDisk(const fs::path& folder) : m_folder(folder) {
+        fs::create_directories(folder);
+        if (::mount("tovrel-test", folder.c_str(), "tmpfs", 0, "size=512k") == 0) {
+            m_mounted = true;
+        } else {
+            m_error = std::strerror(errno);
+        }
+    }
+    ~SmallDisk() {
+        if (m_mounted) ::umount2(m_folder.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    const std::string& error() const { return m_error; }
+
+    // Writes `path` until the file system has no room left.
+    static void fill(const fs::path& path) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const std::string block(4096, 'f');
+        for (std::size_t size = block.size(); size > 0; size /= 2) {
+            while (::write(fd, block.data(), size) == static_cast<ssize_t>(size)) {
+            }
+        }
+        ::close(fd);
+    }
+
+  private:
+    fs::path m_folder;
+    bool m_mounted = false;
+    std::string m_error;
+};
+#endif
+
+// With no room for the "-shm" that even a reader needs, the file is kept and shown, nothing is
+// saved, and the first save after room returns writes what was missed.
+TEST_F(HistoryStoreTest, AFullDiskKeepsTheFileAndSavingResumesWhenThereIsRoom) {
+#ifdef __linux__
+    const fs::path disk = m_folder.path() / "disk";
+    const SmallDisk small(disk);
+    if (!small.mounted()) {
+        GTEST_SKIP() << "cannot mount a small tmpfs here (" << small.error()
+                     << "); the full-disk case needs root";
+    }
+    const fs::path path = disk / "history.sqlite";
+    const HistoryChanges first = minuteChanges({{kMinuteStart, "Mail", kGoogle, 1, 2}});
+    HistoryStore::open(path, kFriday, options())->apply(first);
+    const std::string before = readFile(path);
+    SmallDisk::fill(disk / "filler");
+
+    auto store = HistoryStore::open(path, kFriday, options());
+    EXPECT_FALSE(store->isSaving());
+    ASSERT_TRUE(store->message());
+    EXPECT_TRUE(store->message()->starts_with("The saved history cannot be used right now ("))
+        << *store->message();
+    EXPECT_EQ(store->load().minuteRecords, first.minuteRecords);
+    HistoryChanges second = minuteChanges({{kMinuteStart, "Mail", kGoogle, 5, 6}});
+    second.touchedMinutes.push_back(kMinuteStart + TrafficHistory::kMinuteMs);
+    second.minuteRecords.push_back(
+        {kMinuteStart + TrafficHistory::kMinuteMs, "Mail", kGoogle, 7, 8});
+    EXPECT_FALSE(store->apply(second));
+    EXPECT_EQ(readFile(path), before);
+    for (const auto& entry : fs::directory_iterator(disk)) {
+        EXPECT_EQ(entry.path().filename().string().find(".broken-"), std::string::npos);
+    }
+
+    fs::remove(disk / "filler");
+    EXPECT_TRUE(store->apply(second));
+    EXPECT_TRUE(store->isSaving());
+    EXPECT_EQ(store->message(), std::nullopt);
+    EXPECT_EQ(store->load().minuteRecords, second.minuteRecords);
+    store->close();
+#else
+    GTEST_SKIP() << "the full-disk case mounts a tmpfs, which only Linux has";
+#endif
+}
+
 TEST_F(HistoryStoreTest, CreatesItsFolder) {
     auto store = open();
-    ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->message(), std::nullopt);
     EXPECT_TRUE(fs::is_regular_file(historyPath()));
 }
 
-TEST_F(HistoryStoreTest, NoStoreWhenTheFolderCannotBeCreated) {
-    writeFile(m_folder.path() / "plain-file", "");
-    ::testing::internal::CaptureStderr();
-    auto store = HistoryStore::open(m_folder.path() / "plain-file" / "history.sqlite", kFriday);
-    const std::string errors = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(store, nullptr);
-    EXPECT_EQ(errors.rfind("Tovrel: history unavailable: cannot create ", 0), 0u) << errors;
-    EXPECT_EQ(errors.back(), '\n');
+TEST_F(HistoryStoreTest, AFolderThatCannotBeMadeIsTriedAgainAtTheNextSave) {
+    const fs::path blocker = m_folder.path() / "plain-file";
+    writeFile(blocker, "");
+    auto store = HistoryStore::open(blocker / "history.sqlite", kFriday, options());
+    EXPECT_FALSE(store->isSaving());
+    ASSERT_TRUE(store->message());
+    EXPECT_TRUE(
+        store->message()->starts_with("The saved history cannot be used right now (cannot "
+                                      "create "))
+        << *store->message();
+    EXPECT_TRUE(store->load().minuteRecords.empty());
+
+    // Every save tries again; the log hears of the same failure once.
+    const HistoryChanges changes = minuteChanges({{kMinuteStart, "Mail", kGoogle, 1, 2}});
+    EXPECT_FALSE(store->apply(changes));
+    EXPECT_EQ(m_log, std::vector<std::string>{*store->message()});
+
+    fs::remove(blocker);
+    EXPECT_TRUE(store->apply(changes));
+    EXPECT_TRUE(store->isSaving());
+    EXPECT_EQ(store->message(), std::nullopt);
+    EXPECT_EQ(store->load().minuteRecords, changes.minuteRecords);
 }
 
-TEST_F(HistoryStoreTest, NoStoreInAFolderThatTakesNoFiles) {
+TEST_F(HistoryStoreTest, AFolderThatTakesNoFilesIsReportedOnStandardError) {
     fs::path folder = m_folder.path() / "locked";
     if (geteuid() == 0) {
         // Permissions do not stop root; procfs refuses new files to everyone.
@@ -272,13 +476,15 @@ TEST_F(HistoryStoreTest, NoStoreInAFolderThatTakesNoFiles) {
     ::testing::internal::CaptureStderr();
     auto store = HistoryStore::open(folder / "history.sqlite", kFriday);
     const std::string errors = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(store, nullptr);
-    EXPECT_EQ(errors, "Tovrel: history unavailable: unable to open database file\n");
+    EXPECT_FALSE(store->isSaving());
+    EXPECT_EQ(errors,
+              "tovrel.history: The saved history cannot be used right now (unable to open "
+              "database file). The file is kept as it is; Tovrel shows what it can read of it and "
+              "tries again at the next save.\n");
 }
 
 TEST_F(HistoryStoreTest, LoadsWhatWasApplied) {
     auto store = open();
-    ASSERT_NE(store, nullptr);
     HistoryChanges changes = minuteChanges({
         {kMinuteStart, "Mail", kGoogle, 1, 2},
         {kMinuteStart, "Mail", kNoOperator, 3, 4},
@@ -293,7 +499,6 @@ TEST_F(HistoryStoreTest, LoadsWhatWasApplied) {
     store->close();
 
     store = open();
-    ASSERT_NE(store, nullptr);
     const HistorySnapshot snapshot = store->load();
     EXPECT_EQ(store->message(), std::nullopt);
     EXPECT_EQ(snapshot.minuteRecords, changes.minuteRecords);
@@ -311,7 +516,6 @@ TEST_F(HistoryStoreTest, LoadsWhatWasApplied) {
 
 TEST_F(HistoryStoreTest, ReplacesTouchedBucketsAndPrunesAtTheCuts) {
     auto store = open();
-    ASSERT_NE(store, nullptr);
     HistoryChanges first = minuteChanges(
         {{kMinuteStart, "Mail", kGoogle, 1, 1}, {kMinuteStart, "Safari", kGoogle, 2, 2}});
     first.touchedMinutes.push_back(kMinuteStart + TrafficHistory::kMinuteMs);
@@ -344,7 +548,6 @@ TEST_F(HistoryStoreTest, ReplacesTouchedBucketsAndPrunesAtTheCuts) {
 
 TEST_F(HistoryStoreTest, FailedSaveRollsBackAndKeepsItsMessage) {
     auto store = open();
-    ASSERT_NE(store, nullptr);
     store->apply(minuteChanges({{kMinuteStart, "Mail", kGoogle, 1, 1}}));
     {
         SqliteDatabase other(historyPath().string(), SqliteDatabase::Mode::openExisting);
@@ -379,7 +582,6 @@ TEST_F(HistoryStoreTest, FailedSaveRollsBackAndKeepsItsMessage) {
 TEST_F(HistoryStoreTest, WhatAFailedSaveCoveredGoesOutWithTheNextSave) {
     TrafficHistory history;
     auto store = open();
-    ASSERT_NE(store, nullptr);
     history.record({record("Mail", {{kGoogle, {10, 20}}})}, kFriday);
     {
         SqliteDatabase other(historyPath().string(), SqliteDatabase::Mode::openExisting);
@@ -403,7 +605,6 @@ TEST_F(HistoryStoreTest, WhatAFailedSaveCoveredGoesOutWithTheNextSave) {
 
 TEST_F(HistoryStoreTest, FailedLoadGivesAnEmptySnapshotAndAMessage) {
     auto store = open();
-    ASSERT_NE(store, nullptr);
     store->apply(minuteChanges({{kMinuteStart, "Mail", kGoogle, 1, 1}}));
     {
         SqliteDatabase other(historyPath().string(), SqliteDatabase::Mode::openExisting);
@@ -422,7 +623,6 @@ TEST_F(HistoryStoreTest, FailedLoadGivesAnEmptySnapshotAndAMessage) {
 
 TEST_F(HistoryStoreTest, ResetDeletesEverythingAndEmptiesTheLog) {
     auto store = open();
-    ASSERT_NE(store, nullptr);
     HistoryChanges changes = minuteChanges({{kMinuteStart, "Mail", kGoogle, 1, 1}});
     changes.apps = {{TrafficApp{"Mail", "Mail", {}}, kFriday}};
     store->apply(changes);
@@ -445,7 +645,6 @@ TEST_F(HistoryStoreTest, ResetDeletesEverythingAndEmptiesTheLog) {
 TEST_F(HistoryStoreTest, HistoryRoundTripsThroughTheStore) {
     TrafficHistory history;
     auto store = open();
-    ASSERT_NE(store, nullptr);
     const TrafficDestination hetzner = destination("DE", "DE", "Hetzner");
     int64_t now = kFriday;
     for (int second = 0; second < 150; ++second, now += 1000) {
@@ -461,7 +660,6 @@ TEST_F(HistoryStoreTest, HistoryRoundTripsThroughTheStore) {
     store->close();
 
     store = open();
-    ASSERT_NE(store, nullptr);
     TrafficHistory restored;
     restored.restore(store->load(), now);
     EXPECT_EQ(store->message(), std::nullopt);
