@@ -28,6 +28,21 @@ constexpr const char* kHourTable = "hour_traffic";
 // journal of a database in the older journal mode.
 constexpr std::string_view kCompanions[] = {"-wal", "-shm", "-journal"};
 
+// Stored numbers beyond these did not come from real traffic but from a damaged or edited file:
+// counts past 2^53 are no longer exact as the doubles the window shows, times past the end of
+// 9999 cannot be written as dates, and sums of such rows would overflow.
+constexpr int64_t kMaxStoredBytes = int64_t{1} << 53;
+constexpr int64_t kMaxStoredMs = 253'402'300'799'999;
+
+bool plausibleTime(int64_t ms) { return ms >= 0 && ms <= kMaxStoredMs; }
+bool plausibleBytes(int64_t bytes) { return bytes >= 0 && bytes <= kMaxStoredBytes; }
+
+std::string skippedSentence(std::size_t rows) {
+    return "The saved history held " + std::to_string(rows) + (rows == 1 ? " row" : " rows") +
+           " with impossible numbers (negative, or too large for real traffic); they were left "
+           "out.";
+}
+
 std::string unavailableSentence(const std::string& reason) {
     return "The saved history cannot be used right now (" + reason +
            "). The file is kept as it is; Tovrel shows what it can read of it and tries again "
@@ -183,7 +198,7 @@ void HistoryStore::withReader(const Read& read) {
 
 void HistoryStore::readTraffic(SqliteDatabase& db, const char* table,
                                const std::function<void(std::size_t rows)>& counted,
-                               const TrafficRow& row) {
+                               const TrafficRow& row, std::size_t& skipped) {
     {
         SqliteStatement count = db.prepare(std::string("SELECT count(*) FROM ") + table);
         if (count.step()) counted(static_cast<std::size_t>(std::max<int64_t>(0, count.int64At(0))));
@@ -193,28 +208,43 @@ void HistoryStore::readTraffic(SqliteDatabase& db, const char* table,
                     "bytes_in FROM ") +
         table + " ORDER BY start_ms");
     while (select.step()) {
+        const int64_t start = select.int64At(0);
+        const ByteCounts bytes{select.int64At(5), select.int64At(6)};
+        if (!plausibleTime(start) || !plausibleBytes(bytes.sent) ||
+            !plausibleBytes(bytes.received)) {
+            ++skipped;
+            continue;
+        }
         // The columns are NOT NULL in this schema; a file changed by hand may not keep to it.
         const DestinationView destination{select.textViewAt(2).value_or(kUnknownCc),
                                           select.textViewAt(3), select.textViewAt(4).value_or("")};
-        row(select.int64At(0), select.textViewAt(1).value_or(""), destination,
-            ByteCounts{select.int64At(5), select.int64At(6)});
+        row(start, select.textViewAt(1).value_or(""), destination, bytes);
     }
 }
 
 void HistoryStore::readApps(SqliteDatabase& db,
-                            const std::function<void(const HistoryApp& app)>& app) {
+                            const std::function<void(const HistoryApp& app)>& app,
+                            std::size_t& skipped) {
     SqliteStatement select = db.prepare("SELECT id, name, last_event_ms FROM apps");
     while (select.step()) {
+        int64_t lastEventMs = select.int64At(2);
+        if (!plausibleTime(lastEventMs)) {
+            // The app is still named; only its time is left out.
+            ++skipped;
+            lastEventMs = 0;
+        }
         app(HistoryApp{TrafficApp{select.textAt(0).value_or(""), select.textAt(1).value_or(""), {}},
-                       select.int64At(2)});
+                       lastEventMs});
     }
 }
 
 HistorySnapshot HistoryStore::load() {
     try {
         HistorySnapshot snapshot;
+        std::size_t skipped = 0;
         withReader([&](SqliteDatabase& db) {
             snapshot = {};
+            skipped = 0;
             for (auto* records : {&snapshot.minuteRecords, &snapshot.hourRecords}) {
                 // A month holds hundreds of thousands of rows: growing the list as they come
                 // would copy it over and over.
@@ -226,10 +256,13 @@ HistorySnapshot HistoryStore::load() {
                         records->push_back(HistoryRecord{start, std::string(appId),
                                                          destination.materialised(), bytes.sent,
                                                          bytes.received});
-                    });
+                    },
+                    skipped);
             }
-            readApps(db, [&](const HistoryApp& app) { snapshot.apps.push_back(app); });
+            readApps(
+                db, [&](const HistoryApp& app) { snapshot.apps.push_back(app); }, skipped);
         });
+        reportSkipped(skipped);
         return snapshot;
     } catch (const std::exception& error) {
         setMessage("The saved history could not be read (" + std::string(error.what()) + ").");
@@ -240,21 +273,27 @@ HistorySnapshot HistoryStore::load() {
 void HistoryStore::loadInto(TrafficHistory& history, int64_t nowMs) {
     try {
         std::optional<TrafficHistory> loaded;
+        std::size_t skipped = 0;
         withReader([&](SqliteDatabase& db) {
             loaded.emplace();
+            skipped = 0;
             auto ignoreCount = [](std::size_t) {};
             const std::pair<const char*, TrafficHistory::Slot> tables[] = {
                 {kMinuteTable, TrafficHistory::Slot::minute},
                 {kHourTable, TrafficHistory::Slot::hour}};
             for (const auto& [table, slot] : tables) {
-                readTraffic(db, table, ignoreCount,
-                            [&](int64_t start, std::string_view appId,
-                                const DestinationView& destination, const ByteCounts& bytes) {
-                                loaded->addStored(slot, start, appId, destination, bytes);
-                            });
+                readTraffic(
+                    db, table, ignoreCount,
+                    [&](int64_t start, std::string_view appId, const DestinationView& destination,
+                        const ByteCounts& bytes) {
+                        loaded->addStored(slot, start, appId, destination, bytes);
+                    },
+                    skipped);
             }
-            readApps(db, [&](const HistoryApp& app) { loaded->addStoredApp(app); });
+            readApps(
+                db, [&](const HistoryApp& app) { loaded->addStoredApp(app); }, skipped);
         });
+        reportSkipped(skipped);
         if (loaded) {
             history.restore(std::move(*loaded), nowMs);
         } else {
@@ -264,6 +303,12 @@ void HistoryStore::loadInto(TrafficHistory& history, int64_t nowMs) {
         setMessage("The saved history could not be read (" + std::string(error.what()) + ").");
         history.restore(HistorySnapshot{}, nowMs);
     }
+}
+
+void HistoryStore::reportSkipped(std::size_t rows) {
+    if (rows == 0) return;
+    // Said after whatever the opening had to say.
+    setMessage(m_message ? *m_message + " " + skippedSentence(rows) : skippedSentence(rows));
 }
 
 bool HistoryStore::apply(const HistoryChanges& changes) {

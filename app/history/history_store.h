@@ -85,14 +85,20 @@ class HistoryStore {
     template <typename Read>
     void withReader(const Read& read);
     // Calls `row` for each stored row of `table`, in order of start; the views last for the
-    // call. Returns the number of rows the table holds, counted first.
+    // call. `counted` hears first how many rows the table holds. A row with a negative or absurd
+    // time or count is not handed over but counted in `skipped`.
     using TrafficRow =
         std::function<void(int64_t start, std::string_view appId,
                            const DestinationView& destination, const ByteCounts& bytes)>;
     static void readTraffic(SqliteDatabase& db, const char* table,
                             const std::function<void(std::size_t rows)>& counted,
-                            const TrafficRow& row);
-    static void readApps(SqliteDatabase& db, const std::function<void(const HistoryApp& app)>& app);
+                            const TrafficRow& row, std::size_t& skipped);
+    // An app whose last event time is negative or absurd keeps its name but not the time, and
+    // counts in `skipped`.
+    static void readApps(SqliteDatabase& db, const std::function<void(const HistoryApp& app)>& app,
+                         std::size_t& skipped);
+    // Adds the sentence about rows left out to the message, when there were any.
+    void reportSkipped(std::size_t rows);
     void replace(const char* table, const std::vector<int64_t>& starts,
                  const std::vector<HistoryRecord>& records);
     void deleteEverything();

@@ -1,5 +1,6 @@
 #include "app/menu_bar/latest_send.h"
 
+#include "app/model/saturating.h"
 #include "core/dimensions/country_names.h"
 
 namespace tovrel {
@@ -14,7 +15,7 @@ std::optional<LatestSend> latestSend(const std::vector<AppTraffic>& liveList) {
     for (const AppTraffic& app : liveList) {
         for (const auto& [destination, bytes] : app.destinations) {
             if (destination.serverCc == "LOCAL" || bytes.sent <= 0) continue;
-            sent[destination] += bytes.sent;
+            addSaturating(sent[destination], bytes.sent);
         }
     }
     const TrafficDestination* best = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/model/jurisdiction_class.h"
+#include "app/model/saturating.h"
 
 namespace tovrel {
 
@@ -12,8 +13,8 @@ Summary Summary::of(const std::vector<AppTraffic>& periodList,
     for (const auto& record : liveList) {
         for (const auto& [destination, bytes] : record.destinations) {
             if (destination.isLocalNetwork()) continue;
-            s.liveSent += bytes.sent;
-            s.liveReceived += bytes.received;
+            addSaturating(s.liveSent, bytes.sent);
+            addSaturating(s.liveReceived, bytes.received);
         }
     }
 
@@ -23,30 +24,30 @@ Summary Summary::of(const std::vector<AppTraffic>& periodList,
             const JurisdictionClass cls = jurisdictionClassOf(destination);
             switch (cls) {
                 case JurisdictionClass::local:
-                    s.localSent += bytes.sent;
-                    s.localReceived += bytes.received;
+                    addSaturating(s.localSent, bytes.sent);
+                    addSaturating(s.localReceived, bytes.received);
                     continue;
                 case JurisdictionClass::unmapped:
-                    s.unmappedSent += bytes.sent;
-                    s.unmappedReceived += bytes.received;
+                    addSaturating(s.unmappedSent, bytes.sent);
+                    addSaturating(s.unmappedReceived, bytes.received);
                     break;
                 case JurisdictionClass::eea:
-                    s.eeaSent += bytes.sent;
-                    s.eeaReceived += bytes.received;
+                    addSaturating(s.eeaSent, bytes.sent);
+                    addSaturating(s.eeaReceived, bytes.received);
                     break;
                 case JurisdictionClass::us:
-                    s.usSent += bytes.sent;
-                    s.usReceived += bytes.received;
+                    addSaturating(s.usSent, bytes.sent);
+                    addSaturating(s.usReceived, bytes.received);
                     break;
                 case JurisdictionClass::other:
-                    s.otherSent += bytes.sent;
-                    s.otherReceived += bytes.received;
+                    addSaturating(s.otherSent, bytes.sent);
+                    addSaturating(s.otherReceived, bytes.received);
                     break;
             }
             auto [it, inserted] = operators.try_emplace(destination.operatorName);
             OperatorTotal& total = it.value();
             if (inserted) total.operatorName = destination.operatorName;
-            total.sent += bytes.sent;
+            addSaturating(total.sent, bytes.sent);
             total.operatorCc = destination.operatorCc;
         }
     }

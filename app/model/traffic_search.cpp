@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/model/country_of.h"
+#include "app/model/saturating.h"
 #include "app/model/text_case.h"
 #include "core/dimensions/country_names.h"
 #include "core/dimensions/eea_countries.h"
@@ -41,7 +42,7 @@ bool recordMatches(const Term& term, const AppTraffic& record) {
 }
 
 bool passesFilter(const AppTraffic& record, const TrafficFilter& filter, MapView view) {
-    if (record.sent + record.received < threshold(filter.floor)) return false;
+    if (saturatingAdd(record.sent, record.received) < threshold(filter.floor)) return false;
     if (filter.scope == DestinationScope::any) return true;
 
     int unattributed = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/model/saturating.h"
 #include "core/dimensions/eea_countries.h"
 
 namespace tovrel {
@@ -19,8 +20,8 @@ WindowTotals windowTotals(const std::vector<AppTraffic>& list) {
     for (const auto& record : list) {
         for (const auto& [destination, bytes] : record.destinations) {
             if (destination.isLocalNetwork()) continue;
-            totals.sent += bytes.sent;
-            totals.received += bytes.received;
+            addSaturating(totals.sent, bytes.sent);
+            addSaturating(totals.received, bytes.received);
         }
     }
     return totals;
@@ -31,9 +32,9 @@ HomeExternal homeExternalSplit(const DestinationBytes& destinations) {
     for (const auto& [destination, bytes] : destinations) {
         if (destination.isLocalNetwork() || bytes.total() <= 0) continue;
         if (destination.operatorCc && isEeaCountry(*destination.operatorCc)) {
-            split.home += bytes.total();
+            addSaturating(split.home, bytes.total());
         } else {
-            split.external += bytes.total();
+            addSaturating(split.external, bytes.total());
         }
     }
     return split;
@@ -46,7 +47,7 @@ CountryBytes externalByCountry(const DestinationBytes& destinations) {
             isEeaCountry(*destination.operatorCc) || bytes.total() <= 0) {
             continue;
         }
-        byCountry[*destination.operatorCc] += bytes.total();
+        addSaturating(byCountry[*destination.operatorCc], bytes.total());
     }
     return byCountry;
 }

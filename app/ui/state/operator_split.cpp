@@ -1,5 +1,7 @@
 #include "app/ui/state/operator_split.h"
 
+#include "app/model/saturating.h"
+
 namespace tovrel {
 namespace {
 
@@ -18,8 +20,8 @@ AppTraffic part(const AppTraffic& record, TrafficApp app, std::string_view opera
     result.app = std::move(app);
     result.destinations = keepIf(record.destinations, operatorName, wanted);
     for (const auto& [destination, bytes] : result.destinations) {
-        result.sent += bytes.sent;
-        result.received += bytes.received;
+        addSaturating(result.sent, bytes.sent);
+        addSaturating(result.received, bytes.received);
     }
     result.sentBars.assign(kBarSlots, 0);
     result.receivedBars.assign(kBarSlots, 0);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/model/country_of.h"
+#include "app/model/saturating.h"
 #include "core/dimensions/eea_countries.h"
 
 namespace tovrel {
@@ -38,14 +39,14 @@ std::optional<SentToChip> SentToChip::of(const AppTraffic& record, MapView view)
             localMoved = localMoved || bytes.sent != 0 || bytes.received != 0;
             continue;
         }
-        total += bytes.sent;
+        addSaturating(total, bytes.sent);
         const auto code = countryOf(destination, view);
         if (!code) {
-            unattributed += bytes.sent;
+            addSaturating(unattributed, bytes.sent);
         } else if (isEeaCountry(*code)) {
-            eea += bytes.sent;
+            addSaturating(eea, bytes.sent);
         } else {
-            others[*code] += bytes.sent;
+            addSaturating(others[*code], bytes.sent);
         }
     }
 
