@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/model/saturating.h"
+
 namespace tovrel {
 
 namespace {
@@ -15,11 +17,11 @@ void addToDays(const HistoryBucket& bucket, const std::vector<int64_t>& starts,
     for (const auto& [key, bytes] : bucket.entries) {
         const KeyClass kind = classes[key];
         if (kind == KeyClass::skipped) continue;
-        day.sent += bytes.sent;
-        day.received += bytes.received;
+        addSaturating(day.sent, bytes.sent);
+        addSaturating(day.received, bytes.received);
         if (kind == KeyClass::countedHome) {
-            day.homeSent += bytes.sent;
-            day.homeReceived += bytes.received;
+            addSaturating(day.homeSent, bytes.sent);
+            addSaturating(day.homeReceived, bytes.received);
         }
     }
 }

@@ -12,7 +12,7 @@ struct HistoryDay {
     int64_t homeSent = 0;      // the part of `sent` that went to EEA countries
     int64_t homeReceived = 0;  // the part of `received` that came from EEA countries
 
-    bool isEmpty() const { return sent + received == 0; }
+    bool isEmpty() const { return sent == 0 && received == 0; }
     bool operator==(const HistoryDay&) const = default;
 };
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/history/local_time.h"
+#include "app/model/saturating.h"
 #include "core/dimensions/eea_countries.h"
 
 namespace tovrel {
@@ -318,8 +319,8 @@ std::vector<HistoryRow> TrafficHistory::rows(Period period, int64_t nowMs) const
     for (std::size_t i = runs.minuteFirst; i < runs.minuteLast; ++i) add(m_minutes[i], kMinuteMs);
     std::stable_sort(result.begin(), result.end(), [](const HistoryRow& a, const HistoryRow& b) {
         if (a.start != b.start) return a.start > b.start;
-        const int64_t totalA = a.sent + a.received;
-        const int64_t totalB = b.sent + b.received;
+        const int64_t totalA = saturatingAdd(a.sent, a.received);
+        const int64_t totalB = saturatingAdd(b.sent, b.received);
         if (totalA != totalB) return totalA > totalB;
         return a.appName < b.appName;
     });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/model/saturating.h"
 #include "app/ui/values/sent_to_chip.h"
 
 namespace tovrel {
@@ -39,7 +40,7 @@ std::vector<std::string> sortedIds(const std::vector<AppTraffic>& records, const
     };
     std::vector<Entry> entries;
     for (const AppTraffic& record : records) {
-        if (record.sent + record.received > 0) {
+        if (saturatingAdd(record.sent, record.received) > 0) {
             entries.push_back({&record, sortKey(record, order, view)});
         }
     }

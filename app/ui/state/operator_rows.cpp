@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/model/saturating.h"
 #include "app/ui/state/operator_split.h"
 
 namespace tovrel {
@@ -37,13 +38,13 @@ std::vector<AppTraffic> operatorsOf(const AppTraffic& record) {
         }
         AppTraffic& row = operators[slot->second];
         row.destinations.emplace(destination, bytes);
-        row.sent += bytes.sent;
-        row.received += bytes.received;
+        addSaturating(row.sent, bytes.sent);
+        addSaturating(row.received, bytes.received);
     }
     std::stable_sort(operators.begin(), operators.end(),
                      [](const AppTraffic& a, const AppTraffic& b) {
-                         const int64_t ta = a.sent + a.received;
-                         const int64_t tb = b.sent + b.received;
+                         const int64_t ta = saturatingAdd(a.sent, a.received);
+                         const int64_t tb = saturatingAdd(b.sent, b.received);
                          if (ta != tb) return ta > tb;
                          return a.app.name < b.app.name;
                      });

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "app/model/saturating.h"
 #include "app/ui/state/list_sort.h"
 
 namespace tovrel {
 namespace {
 
-bool moved(const AppTraffic& record) { return record.sent + record.received > 0; }
+bool moved(const AppTraffic& record) { return saturatingAdd(record.sent, record.received) > 0; }
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 
 #include "app/history/sqlite_database.h"
 #include "app/history/traffic_history.h"
+#include "app/model/summary.h"
 #include "tests/app/history/history_test_support.h"
 
 namespace tovrel {
@@ -619,6 +621,65 @@ TEST_F(HistoryStoreTest, FailedLoadGivesAnEmptySnapshotAndAMessage) {
     store->loadInto(history, kFriday);
     EXPECT_EQ(history.oldestMs(), std::nullopt);
     EXPECT_TRUE(history.query(Period::all, kFriday, {})->empty());
+}
+
+// Numbers from a damaged or edited file: rows that no real traffic gives are left out and
+// counted; the rest may still sum past 2^63, and every sum holds at the limit (the sanitizers
+// of the ci build catch an overflow).
+TEST_F(HistoryStoreTest, ImpossibleStoredNumbersAreLeftOutAndSumsSaturate) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    constexpr int64_t kLargestCount = int64_t{1} << 53;
+    const int64_t hour =
+        kMinuteStart - kMinuteStart % TrafficHistory::kHourMs - TrafficHistory::kDayMs;
+    open()->apply(minuteChanges({{kMinuteStart, "Mail", kGoogle, 1, 2}}));
+    {
+        SqliteDatabase db(historyPath().string(), SqliteDatabase::Mode::openExisting);
+        SqliteStatement insert = db.prepare(
+            "INSERT INTO hour_traffic (start_ms, app_id, server_cc, operator_cc, operator_name, "
+            "bytes_out, bytes_in) VALUES (?, 'Mail', 'US', 'US', ?, ?, ?)");
+        const auto row = [&](int64_t start, const std::string& name, int64_t out, int64_t in) {
+            insert.bind(1, start);
+            insert.bind(2, std::string_view(name));
+            insert.bind(3, out);
+            insert.bind(4, in);
+            insert.run();
+        };
+        row(kMin, "first", 1, 1);
+        row(kMax, "last", 1, 1);
+        row(hour, "negative", -1, 1);
+        row(hour, "huge", 1, kMax);
+        row(hour, "past 2^53", kLargestCount + 1, 0);
+        // Each of these is possible; together they sum past 2^63.
+        for (int i = 0; i < 1100; ++i)
+            row(hour, "op " + std::to_string(i), kLargestCount, kLargestCount);
+        db.execute("INSERT INTO apps (id, name, last_event_ms) VALUES ('Mail', 'Mail', " +
+                   std::to_string(kMin) + ")");
+    }
+
+    auto store = open();
+    TrafficHistory history;
+    store->loadInto(history, kFriday);
+    EXPECT_EQ(store->message(),
+              "The saved history held 6 rows with impossible numbers (negative, or too large for "
+              "real traffic); they were left out.");
+    EXPECT_EQ(store->load().hourRecords.size(), 1100u);
+
+    const TrafficList list = history.query(Period::all, kFriday, {});
+    ASSERT_EQ(list->size(), 1u);
+    EXPECT_EQ((*list)[0].sent, kMax);
+    EXPECT_EQ((*list)[0].received, kMax);
+    EXPECT_EQ((*list)[0].lastEventMs, 0);
+    const Summary summary = Summary::of(*list, {});
+    EXPECT_EQ(summary.usSent, kMax);
+    const std::vector<HistoryDay> days =
+        history.daily(std::nullopt, 7, kFriday, std::nullopt, MapView::location);
+    EXPECT_EQ(
+        std::max_element(days.begin(), days.end(),
+                         [](const HistoryDay& a, const HistoryDay& b) { return a.sent < b.sent; })
+            ->sent,
+        kMax);
+    EXPECT_EQ(history.rows(Period::all, kFriday).size(), 1101u);
 }
 
 TEST_F(HistoryStoreTest, ResetDeletesEverythingAndEmptiesTheLog) {
