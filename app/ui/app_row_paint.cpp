@@ -1,17 +1,17 @@
 #include "app/ui/app_row_paint.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
 
+#include "app/ui/cached_drawing.h"
 #include "app/ui/mirror_meter.h"
 #include "app/ui/row_figures.h"
 #include "app/ui/row_icons.h"
+#include "app/ui/row_text.h"
 #include "app/ui/sent_to_chip_view.h"
 #include "app/ui/state/latest_dot_look.h"
 #include "app/ui/state/row_layout.h"
-#include "app/ui/theme_fonts.h"
 #include "app/ui/tovrel_theme_data.h"
 #include "app/ui/values/sent_to_chip.h"
 
@@ -41,9 +41,8 @@ void paintBackground(QPainter& p, const QRectF& row, const RowPaint& paint,
     }
 }
 
-void paintElided(QPainter& p, const QRectF& box, const QString& text) {
-    const QString shown = QFontMetricsF(p.font()).elidedText(text, Qt::ElideRight, box.width());
-    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+void paintName(QPainter& p, const QRectF& box, const std::string& name, RowFont font) {
+    drawRowText(p, box, Qt::AlignLeft, QString::fromStdString(name), font, true);
 }
 
 void paintColumns(QPainter& p, const QRectF& row, const RowLayout& layout, const RowPaint& paint,
@@ -63,9 +62,7 @@ void paintColumns(QPainter& p, const QRectF& row, const RowLayout& layout, const
              latestIsFresh(record.latestReceiveMs, paint.feedClockMs), paint.receivedDotValue},
             theme);
     }
-    if (const auto chip = SentToChip::of(record, paint.view)) {
-        paintSentToChip(p, at(row, layout.chip), *chip, theme);
-    }
+    if (paint.chip) paintSentToChip(p, at(row, layout.chip), *paint.chip, theme);
 }
 
 }  // namespace
@@ -85,29 +82,30 @@ void paintAppRow(QPainter& p, const QRectF& row, const RowPaint& paint, const To
                      qColor(theme.textFaint));
     }
 
-    const QRectF tile = at(row, layout.tile);
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    QColor tileFill = qColor(paint.blocked ? theme.blocked : theme.appTile);
-    if (paint.blocked) tileFill.setAlphaF(0.18f);
-    p.setBrush(tileFill);
-    p.drawRoundedRect(tile, kTileRadius, kTileRadius);
-    p.restore();
-    const QRectF icon(tile.center().x() - kTileIconSize / 2, tile.center().y() - kTileIconSize / 2,
-                      kTileIconSize, kTileIconSize);
-    if (paint.blocked) {
-        paintRowIcon(p, RowIcon::padlock, icon, qColor(theme.blocked));
-    } else {
-        paintRowIcon(p, RowIcon::wifi, icon, qColor(theme.chipText));
-    }
+    const Argb tileColour = paint.blocked ? theme.blocked : theme.appTile;
+    const Argb iconColour = paint.blocked ? theme.blocked : theme.chipText;
+    drawCached(
+        p, at(row, layout.tile),
+        QStringLiteral("app-tile-%1-%2-%3").arg(paint.blocked).arg(tileColour).arg(iconColour),
+        [&](QPainter& into, const QRectF& tile) {
+            into.setRenderHint(QPainter::Antialiasing);
+            into.setPen(Qt::NoPen);
+            QColor fill = qColor(tileColour);
+            if (paint.blocked) fill.setAlphaF(0.18f);
+            into.setBrush(fill);
+            into.drawRoundedRect(tile, kTileRadius, kTileRadius);
+            const QRectF icon(tile.center().x() - kTileIconSize / 2,
+                              tile.center().y() - kTileIconSize / 2, kTileIconSize, kTileIconSize);
+            paintRowIcon(into, paint.blocked ? RowIcon::padlock : RowIcon::wifi, icon,
+                         qColor(iconColour));
+        });
 
     const bool strong = paint.selectedNow || paint.blocked;
-    p.setFont(themeFont(14, strong ? QFont::DemiBold : QFont::Medium));
     p.setPen(qColor(paint.blocked       ? theme.blocked
                     : paint.selectedNow ? theme.textStrong
                                         : theme.text));
-    paintElided(p, at(row, layout.name), QString::fromStdString(paint.record->app.name));
+    paintName(p, at(row, layout.name), paint.record->app.name,
+              strong ? RowFont::nameStrong : RowFont::name);
 
     paintColumns(p, row, layout, paint, true, theme);
 
@@ -125,9 +123,9 @@ void paintOperatorRow(QPainter& p, const QRectF& row, const RowPaint& paint,
     paintBackground(p, row, paint, theme);
     const RowLayout layout =
         layoutOperatorRow(row.width(), row.height(), paint.fit.numbers, paint.fit.bars);
-    p.setFont(themeFont(12.5, paint.selectedNow ? QFont::DemiBold : QFont::Normal));
     p.setPen(qColor(paint.selectedNow ? theme.textStrong : theme.textDim));
-    paintElided(p, at(row, layout.name), QString::fromStdString(paint.record->app.name));
+    paintName(p, at(row, layout.name), paint.record->app.name,
+              paint.selectedNow ? RowFont::operatorNameStrong : RowFont::operatorName);
     paintColumns(p, row, layout, paint, false, theme);
     p.restore();
 }
@@ -136,11 +134,9 @@ void paintMoreRow(QPainter& p, const QRectF& row, std::size_t more, bool hovered
                   const TovrelTheme& theme) {
     p.save();
     if (hovered) p.fillRect(row, qColor(theme.rowHover));
-    p.setFont(themeFont(12));
     p.setPen(qColor(theme.textDim));
-    p.drawText(row.adjusted(kOperatorRowLeftInset, 0, -kRowSideInset, 0),
-               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               QString::number(more) + QStringLiteral(" more\u2026"));
+    drawRowText(p, row.adjusted(kOperatorRowLeftInset, 0, -kRowSideInset, 0), Qt::AlignLeft,
+                QString::number(more) + QStringLiteral(" more\u2026"), RowFont::more, true);
     p.restore();
 }
 

@@ -8,6 +8,7 @@
 #include "app/model/app_traffic.h"
 #include "app/model/map_view.h"
 #include "app/ui/state/column_fit.h"
+#include "app/ui/values/sent_to_chip.h"
 #include "app/ui/values/tovrel_theme.h"
 
 class QPainter;
@@ -18,6 +19,7 @@ namespace tovrel {
 // latest-send animations (1 when settled).
 struct RowPaint {
     const AppTraffic* record = nullptr;
+    const SentToChip* chip = nullptr;  // the record's chip under the view, if it has one
     MapView view = MapView::location;
     ColumnFit fit;
     std::optional<int64_t> feedClockMs;

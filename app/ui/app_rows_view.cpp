@@ -73,6 +73,14 @@ void AppRowsView::setFrameClock(std::function<int64_t()> clockMs) {
     m_frameClock = std::move(clockMs);
 }
 
+const SentToChip* AppRowsView::chipOf(const AppTraffic& record) const {
+    auto found = m_chips.find(&record);
+    if (found == m_chips.end()) {
+        found = m_chips.emplace(&record, SentToChip::of(record, m_inputs.view)).first;
+    }
+    return found->second ? &*found->second : nullptr;
+}
+
 const AppTraffic& AppRowsView::recordOf(std::size_t block) const {
     return (*m_inputs.records)[m_inputs.blocks[block].record];
 }
@@ -127,6 +135,7 @@ void AppRowsView::setInputs(AppRowsInputs inputs) {
     m_selection = std::move(selection);
     m_dots = std::move(dots);
     m_inputs = std::move(inputs);
+    m_chips.clear();
     updateScrollRange();
     if (m_pointer) hover(*m_pointer);
     if (animating(now)) startFrames();
@@ -244,6 +253,7 @@ void AppRowsView::paintEvent(QPaintEvent* event) {
         const bool overBlock = hovered && hovered->part != Part::none && hovered->block == b;
         RowPaint row;
         row.record = &record;
+        row.chip = chipOf(record);
         row.view = m_inputs.view;
         row.fit = m_inputs.fit;
         row.feedClockMs = m_inputs.feedClockMs;
@@ -263,6 +273,7 @@ void AppRowsView::paintEvent(QPaintEvent* event) {
             const AppTraffic& op = block.operators[o];
             RowPaint opRow = row;
             opRow.record = &op;
+            opRow.chip = chipOf(op);
             opRow.selected = selectedAmount(op.app.id, now);
             opRow.selectedNow =
                 m_inputs.selectedApp == record.app.id && m_inputs.selectedOperator == op.app.name;
@@ -307,8 +318,7 @@ AppRowsView::Hit AppRowsView::hitAt(const QPointF& pos) const {
             } else if (layout.menuButton.contains(local.x(), local.y())) {
                 hit.part = Part::menu;
                 hit.rect = at(row, layout.menuButton);
-            } else if (layout.chip.contains(local.x(), local.y()) &&
-                       SentToChip::of(record, m_inputs.view)) {
+            } else if (layout.chip.contains(local.x(), local.y()) && chipOf(record) != nullptr) {
                 hit.part = Part::chip;
                 hit.rect = at(row, layout.chip);
             } else {
@@ -327,7 +337,7 @@ AppRowsView::Hit AppRowsView::hitAt(const QPointF& pos) const {
             const QPointF local = pos - row.topLeft();
             hit.operatorIndex = index;
             const bool onChip = layout.chip.contains(local.x(), local.y()) &&
-                                SentToChip::of(block.operators[index], m_inputs.view);
+                                chipOf(block.operators[index]) != nullptr;
             hit.part = onChip ? Part::operatorChip : Part::operatorRow;
             hit.rect = onChip ? at(row, layout.chip) : row;
         } else if (block.more > 0) {
@@ -342,13 +352,13 @@ AppRowsView::Hit AppRowsView::hitAt(const QPointF& pos) const {
 QString AppRowsView::toolTipOf(const Hit& hit) const {
     switch (hit.part) {
         case Part::chip:
-            if (const auto chip = SentToChip::of(recordOf(hit.block), m_inputs.view)) {
+            if (const SentToChip* chip = chipOf(recordOf(hit.block))) {
                 return QString::fromStdString(chip->tooltip);
             }
             return {};
         case Part::operatorChip:
-            if (const auto chip = SentToChip::of(
-                    m_inputs.blocks[hit.block].operators[hit.operatorIndex], m_inputs.view)) {
+            if (const SentToChip* chip =
+                    chipOf(m_inputs.blocks[hit.block].operators[hit.operatorIndex])) {
                 return QString::fromStdString(chip->tooltip);
             }
             return {};

@@ -18,6 +18,7 @@ class QScrollBar;
 #include "app/ui/state/column_fit.h"
 #include "app/ui/state/latest_dot_look.h"
 #include "app/ui/state/list_blocks.h"
+#include "app/ui/values/sent_to_chip.h"
 
 namespace tovrel {
 
@@ -112,6 +113,8 @@ class AppRowsView : public QAbstractScrollArea {
     void styleScrollBar();
     Hit hitAt(const QPointF& pos) const;
     const AppTraffic& recordOf(std::size_t block) const;
+    // The record's chip under the view, worked out once per inputs; none without one.
+    const SentToChip* chipOf(const AppTraffic& record) const;
     QString toolTipOf(const Hit& hit) const;
     void hover(const QPointF& pos);
     void showToolTipSoon(const Hit& hit);
@@ -127,6 +130,7 @@ class AppRowsView : public QAbstractScrollArea {
     std::unordered_map<std::string, LatestDotFlash> m_dots;  // row id + "|out" or "|in"
     QScrollBar* m_bar;
     QString m_barStyle;
+    mutable std::unordered_map<const AppTraffic*, std::optional<SentToChip>> m_chips;
     std::optional<QPointF> m_pointer;
     Hit m_pressed;
     Hit m_toolTipHit;

@@ -3,8 +3,9 @@
 #include <QPainter>
 #include <QRadialGradient>
 
+#include "app/ui/cached_drawing.h"
+#include "app/ui/row_text.h"
 #include "app/ui/state/latest_dot_look.h"
-#include "app/ui/theme_fonts.h"
 #include "app/ui/tovrel_theme_data.h"
 #include "app/ui/values/byte_format.h"
 
@@ -14,10 +15,7 @@ namespace {
 constexpr double kFigureRightInset = 7;
 constexpr double kDotTop = 2;
 
-}  // namespace
-
-void paintLatestDot(QPainter& p, const QPointF& centre, LatestPlace place, bool lit, double value) {
-    const LatestDotLook look = latestDotLook(place, lit, value);
+void drawDot(QPainter& p, const QPointF& centre, const LatestDotLook& look) {
     const double radius = kLatestDotDiameter / 2;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -41,16 +39,31 @@ void paintLatestDot(QPainter& p, const QPointF& centre, LatestPlace place, bool 
     p.restore();
 }
 
+}  // namespace
+
+void paintLatestDot(QPainter& p, const QPointF& centre, LatestPlace place, bool lit, double value) {
+    const LatestDotLook look = latestDotLook(place, lit, value);
+    if (value < 1) {
+        drawDot(p, centre, look);  // a flash changes every frame
+        return;
+    }
+    // Room for the widest glow of a settled dot.
+    const double reach = kLatestDotDiameter / 2 + look.glowSpread + look.glowBlur;
+    drawCached(p, QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach),
+               QStringLiteral("latest-dot-%1-%2").arg(static_cast<int>(place)).arg(lit),
+               [&look, reach](QPainter& into, const QRectF&) {
+                   drawDot(into, QPointF(reach, reach), look);
+               });
+}
+
 void paintRowFigure(QPainter& p, const QRectF& box, const RowFigure& figure,
                     const TovrelTheme& theme) {
     p.save();
-    p.setFont(themeFont(11));
     p.setPen(qColor(figure.bytes == 0 ? theme.textFaint : theme.text));
     p.save();
     p.setClipRect(box);
-    p.drawText(box.adjusted(0, 0, -kFigureRightInset, 0),
-               Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-               QString::fromStdString(compactBytes(figure.bytes)));
+    drawRowText(p, box.adjusted(0, 0, -kFigureRightInset, 0), Qt::AlignRight,
+                QString::fromStdString(compactBytes(figure.bytes)), RowFont::figure);
     p.restore();
     if (figure.place) {
         const double radius = kLatestDotDiameter / 2;

@@ -1,5 +1,7 @@
 #include "app/ui/row_icons.h"
 
+#include "app/ui/cached_drawing.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -36,9 +38,7 @@ void padlock(QPainter& p, bool open) {
     p.drawPath(shackle);
 }
 
-}  // namespace
-
-void paintRowIcon(QPainter& p, RowIcon icon, const QRectF& box, const QColor& colour) {
+void drawRowIcon(QPainter& p, RowIcon icon, const QRectF& box, const QColor& colour) {
     QPen pen = begin(p, box, colour);
     switch (icon) {
         case RowIcon::chevronRight:
@@ -68,7 +68,7 @@ void paintRowIcon(QPainter& p, RowIcon icon, const QRectF& box, const QColor& co
     p.restore();
 }
 
-void paintActionIcon(QPainter& p, ProcessAction action, const QRectF& box, const QColor& colour) {
+void drawActionIcon(QPainter& p, ProcessAction action, const QRectF& box, const QColor& colour) {
     begin(p, box, colour);
     switch (action) {
         case ProcessAction::export_:
@@ -126,6 +126,24 @@ void paintActionIcon(QPainter& p, ProcessAction action, const QRectF& box, const
             break;
     }
     p.restore();
+}
+
+}  // namespace
+
+void paintRowIcon(QPainter& painter, RowIcon icon, const QRectF& box, const QColor& colour) {
+    drawCached(
+        painter, box,
+        QStringLiteral("row-icon-%1-%2").arg(static_cast<int>(icon)).arg(colour.rgba()),
+        [icon, &colour](QPainter& p, const QRectF& at) { drawRowIcon(p, icon, at, colour); });
+}
+
+void paintActionIcon(QPainter& painter, ProcessAction action, const QRectF& box,
+                     const QColor& colour) {
+    drawCached(painter, box,
+               QStringLiteral("action-icon-%1-%2").arg(static_cast<int>(action)).arg(colour.rgba()),
+               [action, &colour](QPainter& p, const QRectF& at) {
+                   drawActionIcon(p, action, at, colour);
+               });
 }
 
 }  // namespace tovrel

@@ -2,7 +2,8 @@
 
 #include <QPainter>
 
-#include "app/ui/theme_fonts.h"
+#include "app/ui/cached_drawing.h"
+#include "app/ui/row_text.h"
 #include "app/ui/tovrel_theme_data.h"
 
 namespace tovrel {
@@ -28,15 +29,17 @@ void paintSentToChip(QPainter& p, const QRectF& box, const SentToChip& chip,
                      const TovrelTheme& theme) {
     const auto [fill, border] = chipColours(chip.kind, theme);
     p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(qColor(border), 1));
-    p.setBrush(qColor(fill));
-    const QRectF outline = box.adjusted(0.5, 0.5, -0.5, -0.5);
-    p.drawRoundedRect(outline, outline.height() / 2, outline.height() / 2);
+    drawCached(p, box, QStringLiteral("chip-%1-%2").arg(fill).arg(border),
+               [fill, border](QPainter& into, const QRectF& at) {
+                   into.setRenderHint(QPainter::Antialiasing);
+                   into.setPen(QPen(qColor(border), 1));
+                   into.setBrush(qColor(fill));
+                   const QRectF outline = at.adjusted(0.5, 0.5, -0.5, -0.5);
+                   into.drawRoundedRect(outline, outline.height() / 2, outline.height() / 2);
+               });
     p.setClipRect(box);
-    p.setFont(themeFont(12, QFont::DemiBold));
     p.setPen(qColor(theme.chipText));
-    p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(chip.label));
+    drawRowText(p, box, Qt::AlignHCenter, QString::fromStdString(chip.label), RowFont::chip);
     p.restore();
 }
 
