@@ -11,8 +11,8 @@
 namespace tovrel {
 namespace {
 
-// Drawn at twice the common tray size so that scaled and high-density trays stay sharp.
-constexpr int kIconSide = 44;
+// Each size a tray commonly asks for, drawn for itself rather than scaled.
+constexpr int kIconSides[] = {16, 22, 24, 32, 44, 64};
 
 }  // namespace
 
@@ -62,7 +62,9 @@ void MenuBarNativeSide::handle(const QString& method, const QVariant& argument,
 void MenuBarNativeSide::show(const MeterPicture& picture) {
     m_shown = picture;
     ++m_iconDraws;
-    m_tray->setIcon(QIcon(QPixmap::fromImage(meterIcon(picture, kIconSide))));
+    QIcon icon;
+    for (int side : kIconSides) icon.addPixmap(QPixmap::fromImage(meterIcon(picture, side)));
+    m_tray->setIcon(icon);
     m_tray->setToolTip(picture.sentence.isEmpty() ? QStringLiteral("Tovrel") : picture.sentence);
     if (!m_tray->isVisible()) m_tray->show();
     m_popup->setPicture(picture);

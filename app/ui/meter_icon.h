@@ -9,8 +9,9 @@
 
 namespace tovrel {
 
-// Where the six slots of the whole computer stand in a square icon of `side` pixels: per slot
-// the home part (bottom) and the external part stacked on it, tallest slot at full height.
+// Where the six slots of the whole computer stand in a square icon of `side` pixels, on whole
+// pixels: per slot the home part (bottom) and the external part stacked on it, the tallest
+// slot at full height.
 struct MeterIconSlot {
     QRectF home;
     QRectF external;
