@@ -1,11 +1,13 @@
-// tovrel-shot OUT.png [--size WxH] [--theme light|dark] [--replay FILE] [--pick-days N]
-//             [--settings]
+// tovrel-shot OUT.png [--size WxH] [--theme light|dark] [--replay FILE] [--days N]
+//             [--pick-days N] [--expand APP,...] [--settings]
 //
 // Renders the main window offscreen, for documentation and visual review. With --replay, the
 // recorded nettop snapshots in FILE (separated by blank lines) are played through the live feed
 // first, located with the IP database that the app itself would use. Nothing of the user's is
-// touched: settings and history live in a temporary folder. --pick-days drags over the last N
-// days of the history strip as a user would; --settings opens the settings panel.
+// touched: settings and history live in a temporary folder. --days N plays the recording once
+// on each of the last N days (a different share of it on each earlier day), so that the strip
+// has days to show. --pick-days drags over the last N days of the history strip and --expand
+// opens the named apps' operator rows, as a user would; --settings opens the settings panel.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,6 +27,8 @@
 #include "app/session/traffic_session.h"
 #include "app/settings/support_files.h"
 #include "app/tovrel_app.h"
+#include "app/ui/app_list.h"
+#include "app/ui/app_rows_view.h"
 #include "app/ui/history_strip.h"
 #include "app/ui/main_window.h"
 #include "assets/assets.h"
@@ -38,17 +42,20 @@ struct Options {
     int height = 900;
     tovrel::ThemeMode theme = tovrel::ThemeMode::light;
     std::string replay;
+    int days = 1;
     int pickDays = 0;
+    std::vector<std::string> expand;
     bool settings = false;
 };
 
 constexpr const char* kUsage =
     "usage: tovrel-shot OUT.png [--size WxH] [--theme light|dark] [--replay FILE]"
-    " [--pick-days N] [--settings]\n"
+    " [--days N] [--pick-days N] [--expand APP,...] [--settings]\n"
     "Renders the main window offscreen into OUT.png, after replaying recorded nettop snapshots\n"
-    "(separated by blank lines) when --replay is given. WxH from 320x240 to 8000x8000; "
-    "--pick-days\n"
-    "picks the last N days (1 to 30) on the history strip; --settings opens the settings panel.\n";
+    "(separated by blank lines) when --replay is given. WxH from 320x240 to 8000x8000; --days\n"
+    "plays the recording on each of the last N days (1 to 30); --pick-days picks the last N\n"
+    "days on the history strip; --expand opens the named apps' operator rows; --settings opens\n"
+    "the settings panel.\n";
 
 bool helpAsked(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -88,6 +95,18 @@ std::optional<Options> parse(int argc, char** argv) {
             }
         } else if (arg == "--replay" && hasValue) {
             options.replay = argv[++i];
+        } else if (arg == "--days" && hasValue) {
+            try {
+                options.days = std::stoi(argv[++i]);
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+            if (options.days < 1 || options.days > 30) return std::nullopt;
+        } else if (arg == "--expand" && hasValue) {
+            std::istringstream names(argv[++i]);
+            for (std::string name; std::getline(names, name, ',');) {
+                if (!name.empty()) options.expand.push_back(name);
+            }
         } else if (arg == "--pick-days" && hasValue) {
             try {
                 options.pickDays = std::stoi(argv[++i]);
@@ -153,6 +172,21 @@ void pickLastDays(tovrel::HistoryStrip& strip, int count) {
     sendMouse(bars, QEvent::MouseButtonRelease, to, Qt::NoButton);
 }
 
+// Opens the operator rows of each named app that is on screen, with a click on its chevron.
+void expandApps(tovrel::AppList& list, const std::vector<std::string>& ids) {
+    tovrel::AppRowsView& rows = list.rows();
+    for (const std::string& id : ids) {
+        const auto box = rows.keyRect(QString::fromStdString("expand-" + id));
+        if (!box) {
+            std::cerr << "tovrel-shot: no app " << id << " on screen to expand\n";
+            continue;
+        }
+        const QPointF at = QRectF(*box).center();
+        sendMouse(*rows.viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton);
+        sendMouse(*rows.viewport(), QEvent::MouseButtonRelease, at, Qt::NoButton);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -201,8 +235,15 @@ int main(int argc, char** argv) {
     tovrel::TrafficSessionSetup session = platform.sessionSetup(settings);
     session.paths = &paths;
     auto remaining = std::make_shared<size_t>(snapshots.size());
-    session.makeFlowSource = [snapshots, remaining] {
-        return std::make_unique<tovrel::ReplaySource>(snapshots, remaining);
+    auto pass = std::make_shared<int>(0);
+    const int passes = options->days;
+    session.makeFlowSource = [snapshots, remaining, passes, pass] {
+        return std::make_unique<tovrel::ReplaySource>(snapshots, remaining, passes, pass);
+    };
+    // Each pass of the recording on its own day, the last one today.
+    session.wallClockMs = [clock = session.wallClockMs, passes, pass] {
+        constexpr int64_t kDayMs = 86'400'000;
+        return clock() - (passes - 1 - *pass) * kDayMs;
     };
 
     tovrel::TovrelApp app(settings, std::move(session), platform.windowSetup(settings));
@@ -210,6 +251,8 @@ int main(int argc, char** argv) {
     window.resize(options->width, options->height);
     window.show();
     runUntil([&] { return !app.session().starting() && *remaining == 0; }, 20000);
+    runUntil([] { return false; }, 100);
+    if (!options->expand.empty()) expandApps(window.appList(), options->expand);
     if (options->pickDays > 0) pickLastDays(window.historyStrip(), options->pickDays);
     if (options->settings) window.openSettings();
     // Let the last rebuild and any animation settle.
