@@ -129,6 +129,28 @@ void BM_WindowRefresh(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowRefresh)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// The part of the refresh that is the history's: the month queried for the period on screen and
+// the daily bars recomputed, as the window does on every list.
+void BM_HistoryPart(benchmark::State& state) {
+    QTemporaryDir home;
+    const std::filesystem::path dir = home.path().toStdString();
+    const int64_t nowMs = 1'766'230'000'000;
+    TrafficHistory history;
+    {
+        auto store = HistoryStore::open(dir / "history.sqlite", nowMs);
+        store->apply(syntheticMonth(nowMs));
+        store->loadInto(history, nowMs);
+        store->close();
+    }
+    const TrafficList live = liveList(1);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(history.query(Period::all, nowMs, *live));
+        benchmark::DoNotOptimize(
+            history.daily(std::nullopt, 30, nowMs, std::nullopt, MapView::jurisdiction));
+    }
+}
+BENCHMARK(BM_HistoryPart)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
