@@ -50,7 +50,9 @@ SummaryContent summaryContent(const Summary& summary, Period period,
     c.inRate = liveRateText(summary.liveReceived);
     c.whereHeading =
         selectionLabel ? "Where " + *selectionLabel + "'s data went" : "Where your data went";
-    c.subLine = "by operator jurisdiction, " + lowerCase(label(period));
+    // All history reads as the strip's sentence names it; "show all" is the menu's command.
+    c.subLine = "by operator jurisdiction, " +
+                (period == Period::all ? std::string("all history") : lowerCase(label(period)));
     c.total = formatBytes(summary.sent());
 
     // The bar's order; the legend lists the first three always, the last two when they moved

@@ -28,7 +28,7 @@ TEST(SummaryContent, NoTrafficShowsZerosAnEmptyBarAndNoOperators) {
     EXPECT_EQ(c.outRate, "0 B/s");
     EXPECT_EQ(c.inRate, "0 B/s");
     EXPECT_EQ(c.whereHeading, "Where your data went");
-    EXPECT_EQ(c.subLine, "by operator jurisdiction, show all");
+    EXPECT_EQ(c.subLine, "by operator jurisdiction, all history");
     EXPECT_EQ(c.total, "0 B");
     EXPECT_TRUE(c.split.empty());
     EXPECT_EQ(legendLabels(c), kFixedRows);
