@@ -1,6 +1,6 @@
-// One Linux sample over 2,000 open TCP sockets, beside one run of `ss -tinp` over the same
-// sockets. The sockets live in the benchmark's own network namespace when it may make one
-// (root), so that both see exactly them; otherwise on loopback beside the machine's own.
+// One Linux sample over 100, 2,000 and 10,000 open TCP sockets, beside one run of `ss -tinp`
+// over the same sockets. The sockets live in the benchmark's own network namespace when it may make
+// one (root), so that both see exactly them; otherwise on loopback beside the machine's own.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -27,7 +27,9 @@
 
 namespace {
 
-constexpr int kConnections = 1000;  // each is two sockets: the client's and the accepted one
+// Sockets open at each step; each connection is two: the client's and the accepted one.
+constexpr int kSocketSteps[] = {100, 2'000, 10'000};
+bool g_ownNamespace = false;
 
 bool enterOwnNamespace() {
     if (unshare(CLONE_NEWNET) != 0) {
@@ -43,12 +45,13 @@ bool enterOwnNamespace() {
     return up;
 }
 
-// Opens the connections and moves a few bytes each way on each; the descriptors stay open
-// for the life of the program.
-bool openConnections() {
+// Opens connections until there are `total` and moves a few bytes each way on each new one; the
+// descriptors stay open for the life of the program.
+bool openConnections(int total) {
+    static int open = 0;
     rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
-    const rlim_t wanted = 2 * kConnections + 64;
+    const rlim_t wanted = 2 * static_cast<rlim_t>(total) + 64;
     if (limit.rlim_cur < wanted) {
         limit.rlim_cur = std::min<rlim_t>(wanted, limit.rlim_max);
         setrlimit(RLIMIT_NOFILE, &limit);
@@ -59,12 +62,12 @@ bool openConnections() {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener, 128) != 0 ||
+        listen(listener, 512) != 0 ||
         getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         return false;
     }
     char bytes[100] = {};
-    for (int i = 0; i < kConnections; ++i) {
+    for (; open < total; ++open) {
         const int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (client < 0 ||
             connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
@@ -93,7 +96,20 @@ std::string findSs() {
 
 // The steady state: the socket owners are known, so a sample is one netlink dump of each
 // family, the owner lookups and the counter deltas.
+// Opens what the step wants before the timed loop; the sockets stay for the later steps.
+bool prepare(benchmark::State& state) {
+    if (!openConnections(static_cast<int>(state.range(0) / 2))) {
+        state.SkipWithError("could not open the loopback connections");
+        return false;
+    }
+    tovrel::SockDiagReader reader;
+    state.counters["sockets"] = static_cast<double>(reader.readAll().size());
+    state.counters["own_namespace"] = g_ownNamespace ? 1 : 0;
+    return true;
+}
+
 void linuxSample(benchmark::State& state) {
+    if (!prepare(state)) return;
     tovrel::LinuxFlowSampler sampler(std::make_unique<tovrel::SockDiagReader>());
     sampler.sample();
     for (auto _ : state) {
@@ -104,6 +120,7 @@ void linuxSample(benchmark::State& state) {
 
 // A sample in which every socket is new: the dump plus one scan of /proc for the owners.
 void linuxSampleAllSocketsNew(benchmark::State& state) {
+    if (!prepare(state)) return;
     for (auto _ : state) {
         tovrel::LinuxFlowSampler sampler(std::make_unique<tovrel::SockDiagReader>());
         benchmark::DoNotOptimize(sampler.sample());
@@ -113,6 +130,7 @@ void linuxSampleAllSocketsNew(benchmark::State& state) {
 // What a sample would cost through the command-line tool: `ss -tinp` once, its output read
 // to the end through a pipe.
 void ssRun(benchmark::State& state) {
+    if (!prepare(state)) return;
     const std::string ss = findSs();
     if (ss.empty()) {
         state.SkipWithError("ss is not installed");
@@ -153,26 +171,27 @@ void ssRun(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    const bool own = enterOwnNamespace();
-    if (!openConnections()) {
-        std::fprintf(stderr, "could not open %d loopback connections\n", kConnections);
-        return 1;
+    g_ownNamespace = enterOwnNamespace();
+    std::printf("sockets in %s\n", g_ownNamespace
+                                       ? "the benchmark's own network namespace"
+                                       : "the machine's namespace (no privilege for a new one)");
+    // Benchmarks run in the order registered: every program at one count, then the next count.
+    for (const int sockets : kSocketSteps) {
+        struct Program {
+            const char* name;
+            void (*run)(benchmark::State&);
+        };
+        for (const Program& program :
+             {Program{"LinuxSample", linuxSample},
+              Program{"LinuxSampleAllSocketsNew", linuxSampleAllSocketsNew},
+              Program{"SsTinpRun", ssRun}}) {
+            benchmark::RegisterBenchmark(program.name, program.run)
+                ->ArgName("sockets")
+                ->Arg(sockets)
+                ->Unit(benchmark::kMicrosecond)
+                ->UseRealTime();
+        }
     }
-    {
-        tovrel::SockDiagReader reader;
-        std::printf("%zu TCP sockets with data, in %s\n", reader.readAll().size(),
-                    own ? "the benchmark's own network namespace"
-                        : "the machine's namespace (no privilege for a new one)");
-    }
-    benchmark::RegisterBenchmark("LinuxSample/2000sockets", linuxSample)
-        ->Unit(benchmark::kMicrosecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("LinuxSampleAllSocketsNew/2000sockets", linuxSampleAllSocketsNew)
-        ->Unit(benchmark::kMicrosecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("SsTinpRun/2000sockets", ssRun)
-        ->Unit(benchmark::kMicrosecond)
-        ->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,9 +1,11 @@
-// tovrel-measure [--app PATH] [--idle-seconds N]
+// tovrel-measure [--app PATH] [--idle-seconds N] [--traffic-seconds N]
 //
 // Starts the application offscreen in a temporary home that holds a small IP database and a
 // busy month of synthetic history, and prints: the time from launch to the first painted
-// window, the CPU time (user + system) it uses while idle with the live feed running, and its
-// resident memory with the month loaded.
+// window, the CPU time (user + system) it uses while idle with the live feed running, the CPU
+// time while 20 loopback connections trickle a few bytes a second (the live feed then records
+// and the window refreshes every second, as on a desktop in use), and its resident memory with
+// the month loaded once the traffic has flowed for a while.
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -22,8 +24,15 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/history/history_store.h"
@@ -33,10 +42,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tovrel-measure [--app PATH] [--idle-seconds N]\n"
+    "usage: tovrel-measure [--app PATH] [--idle-seconds N] [--traffic-seconds N]\n"
     "Starts Tovrel offscreen with a month of synthetic history in a temporary home and prints\n"
-    "its start-up time, idle CPU over N seconds (default 60, at most 3600) and resident memory.\n"
-    "PATH defaults to the tovrel of this build.\n";
+    "its start-up time, idle CPU over N seconds (default 60, at most 3600), CPU while 20\n"
+    "loopback connections trickle data over N seconds (the same bounds) and resident memory\n"
+    "after that. PATH defaults to the tovrel of this build.\n";
 
 int usageError(const std::string& message) {
     std::cerr << "tovrel-measure: " << message << "\n" << kUsage;
@@ -103,6 +113,111 @@ bool waitFor(QProcess& app, std::string& log, const std::string& text, int limit
     return true;
 }
 
+// Keeps reading the app's standard error for `seconds`, calling `tick` about once a second, and
+// tells whether a log line held `wanted`. The window log goes on (a line per app each second);
+// left unread, a full pipe would stall the app and make it look idler than it is.
+template <typename Tick>
+bool runFor(QProcess& app, int seconds, const std::string& wanted, Tick tick) {
+    QDeadlineTimer end(static_cast<qint64>(seconds) * 1000);
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    bool seen = false;
+    std::string line;
+    while (!end.hasExpired() && app.state() != QProcess::NotRunning && !g_interrupted) {
+        app.waitForReadyRead(static_cast<int>(std::min<qint64>(end.remainingTime(), 200)));
+        for (const char c : app.readAllStandardError()) {
+            if (c != '\n') {
+                line += c;
+                continue;
+            }
+            seen = seen || (!wanted.empty() && line.find(wanted) != std::string::npos);
+            line.clear();
+        }
+        if (sinceTick.elapsed() >= 1000) {
+            sinceTick.restart();
+            tick();
+        }
+    }
+    return seen;
+}
+
+// The sockets are read by the app from its own network namespace; when that is not this
+// process's, this process joins it first (which takes privilege).
+bool joinNetworkNamespaceOf(qint64 pid) {
+    struct stat own {};
+    struct stat theirs {};
+    const std::string path = "/proc/" + std::to_string(pid) + "/ns/net";
+    if (::stat("/proc/self/ns/net", &own) != 0 || ::stat(path.c_str(), &theirs) != 0) {
+        return false;
+    }
+    if (own.st_ino == theirs.st_ino && own.st_dev == theirs.st_dev) return true;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool joined = ::setns(fd, CLONE_NEWNET) == 0;
+    ::close(fd);
+    return joined;
+}
+
+// Loopback connections of which this process holds both ends; `trickle` sends a few bytes on
+// each and drains what arrived, so every connection moves data every second.
+class TrickleConnections {
+  public:
+    bool open(int count) {
+        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(listener, count) != 0 ||
+            ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            if (listener >= 0) ::close(listener);
+            return false;
+        }
+        for (int i = 0; i < count; ++i) {
+            const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (client < 0) break;
+            m_fds.push_back(client);
+            if (::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+                break;
+            }
+            const int server = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (server < 0) break;
+            m_fds.push_back(server);
+        }
+        ::close(listener);
+        return m_fds.size() == 2 * static_cast<std::size_t>(count);
+    }
+
+    // Both directions, so that sends and receives both show.
+    void trickle() {
+        char bytes[64] = {};
+        char sink[4096];
+        for (std::size_t i = 0; i < m_fds.size(); ++i) {
+            ::send(m_fds[i], bytes, i % 2 == 0 ? sizeof bytes : sizeof bytes / 2,
+                   MSG_DONTWAIT | MSG_NOSIGNAL);
+        }
+        for (const int fd : m_fds) {
+            while (::recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {
+            }
+        }
+    }
+
+    TrickleConnections() = default;
+    TrickleConnections(const TrickleConnections&) = delete;
+    TrickleConnections& operator=(const TrickleConnections&) = delete;
+    ~TrickleConnections() {
+        for (const int fd : m_fds) ::close(fd);
+    }
+
+  private:
+    std::vector<int> m_fds;  // client, accepted, client, accepted, ...
+};
+
+double percentOfCore(const CpuTimes& before, const CpuTimes& after, int seconds) {
+    return (after.total() - before.total()) / seconds * 100.0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,13 +225,14 @@ int main(int argc, char** argv) {
     std::string appPath =
         QCoreApplication::applicationDirPath().toStdString() + "/../../app/tovrel";
     int idleSeconds = 60;
+    int trafficSeconds = 60;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--help" || option == "-h") {
             std::cout << kUsage;
             return 0;
         }
-        if (option != "--app" && option != "--idle-seconds") {
+        if (option != "--app" && option != "--idle-seconds" && option != "--traffic-seconds") {
             return usageError("unknown argument " + option);
         }
         if (i + 1 >= argc) return usageError(option + " needs a value");
@@ -125,13 +241,13 @@ int main(int argc, char** argv) {
             appPath = value;
             continue;
         }
+        int& seconds = option == "--idle-seconds" ? idleSeconds : trafficSeconds;
         const auto [end, error] =
-            std::from_chars(value.data(), value.data() + value.size(), idleSeconds);
-        if (error != std::errc() || end != value.data() + value.size() || idleSeconds < 1 ||
-            idleSeconds > 3600) {
-            return usageError(
-                "--idle-seconds takes a whole number of seconds from 1 to 3600, not \"" + value +
-                "\"");
+            std::from_chars(value.data(), value.data() + value.size(), seconds);
+        if (error != std::errc() || end != value.data() + value.size() || seconds < 1 ||
+            seconds > 3600) {
+            return usageError(option + " takes a whole number of seconds from 1 to 3600, not \"" +
+                              value + "\"");
         }
     }
     std::error_code ec;
@@ -219,25 +335,38 @@ int main(int argc, char** argv) {
     }
 
     const qint64 pid = app.processId();
-    const CpuTimes before = cpuTimes(pid);
-    // The window log goes on (a line per app each second); left unread, a full pipe would
-    // stall the app and make it look idler than it is.
-    QDeadlineTimer idle(static_cast<qint64>(idleSeconds) * 1000);
-    while (!idle.hasExpired() && app.state() != QProcess::NotRunning && !g_interrupted) {
-        app.waitForReadyRead(static_cast<int>(std::min<qint64>(idle.remainingTime(), 200)));
-        app.readAllStandardError();
-    }
+    const CpuTimes idleStart = cpuTimes(pid);
+    runFor(app, idleSeconds, {}, [] {});
     if (g_interrupted) return giveUp("", "");
     if (app.state() == QProcess::NotRunning) {
         return giveUp("the app ended while it was measured", log);
     }
-    const CpuTimes after = cpuTimes(pid);
+    const CpuTimes idleEnd = cpuTimes(pid);
+
+    constexpr int kConnections = 20;
+    TrickleConnections connections;
+    if (!joinNetworkNamespaceOf(pid) || !connections.open(kConnections)) {
+        return giveUp("could not open " + std::to_string(kConnections) +
+                          " loopback connections in the app's network namespace",
+                      "");
+    }
+    // The first seconds with traffic find the new sockets' owner; the figure is the steady state.
+    constexpr int kWarmUpSeconds = 5;
+    runFor(app, kWarmUpSeconds, {}, [&] { connections.trickle(); });
+    const CpuTimes trafficStart = cpuTimes(pid);
+    // The app names the connections' owner after its executable.
+    const bool listed =
+        runFor(app, trafficSeconds, "live: tovrel-measure", [&] { connections.trickle(); });
+    if (g_interrupted) return giveUp("", "");
+    if (app.state() == QProcess::NotRunning) {
+        return giveUp("the app ended while it was measured", log);
+    }
+    const CpuTimes trafficEnd = cpuTimes(pid);
     const long rssKb = residentKb(pid);
 
     ::kill(static_cast<pid_t>(pid), SIGTERM);
     app.waitForFinished(10000);
 
-    const double perMinute = (after.total() - before.total()) * 60.0 / idleSeconds;
     std::printf("first painted window: %lld ms (goal < 500 ms, a month of history)\n",
                 static_cast<long long>(firstPaintMs));
     std::printf("month of history on screen: %lld ms after launch\n",
@@ -245,8 +374,21 @@ int main(int argc, char** argv) {
     std::printf(
         "idle CPU: %.3f s per minute (user %.3f s, system %.3f s over %d s) = %.2f %% "
         "of one core (goal < 1 %%)\n",
-        perMinute, after.user - before.user, after.system - before.system, idleSeconds,
-        perMinute / 60.0 * 100.0);
-    std::printf("resident memory: %.1f MB (goal < 150 MB)\n", static_cast<double>(rssKb) / 1024.0);
+        (idleEnd.total() - idleStart.total()) * 60.0 / idleSeconds, idleEnd.user - idleStart.user,
+        idleEnd.system - idleStart.system, idleSeconds,
+        percentOfCore(idleStart, idleEnd, idleSeconds));
+    std::printf(
+        "CPU with %d loopback connections trickling: %.3f s per minute (user %.3f s, system "
+        "%.3f s over %d s) = %.2f %% of one core (goal < 0.5 %%)\n",
+        kConnections, (trafficEnd.total() - trafficStart.total()) * 60.0 / trafficSeconds,
+        trafficEnd.user - trafficStart.user, trafficEnd.system - trafficStart.system,
+        trafficSeconds, percentOfCore(trafficStart, trafficEnd, trafficSeconds));
+    std::printf("resident memory after %d s of traffic: %.1f MB (goal < 120 MB)\n",
+                kWarmUpSeconds + trafficSeconds, static_cast<double>(rssKb) / 1024.0);
+    if (!listed) {
+        std::fprintf(stderr,
+                     "tovrel-measure: the app never listed the loopback connections' traffic\n");
+        return 1;
+    }
     return 0;
 }
