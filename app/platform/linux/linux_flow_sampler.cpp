@@ -1,38 +1,25 @@
 #include "app/platform/linux/linux_flow_sampler.h"
 
-#include <string_view>
+#include <chrono>
 #include <utility>
 #include <vector>
 
 namespace tovrel {
 namespace {
 
-void appendEndpoint(std::string& key, const std::string& address, uint16_t port, bool ipv6) {
-    if (ipv6) {
-        key += '[';
-        key += address;
-        key += ']';
-    } else {
-        key += address;
-    }
-    key += ':';
-    key += std::to_string(port);
-}
-
-// The process id, "|", and the connection as "tcp4 local:port<->remote:port".
-std::string connectionKey(int64_t pid, const TcpSocketCounters& socket) {
-    std::string key = std::to_string(pid);
-    key += socket.ipv6 ? "|tcp6 " : "|tcp4 ";
-    appendEndpoint(key, socket.localAddress, socket.localPort, socket.ipv6);
-    key += "<->";
-    appendEndpoint(key, socket.remoteAddress, socket.remotePort, socket.ipv6);
-    return key;
+int64_t steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace
 
-LinuxFlowSampler::LinuxFlowSampler(std::unique_ptr<TcpCounterReader> reader, std::string procRoot)
-    : m_reader(std::move(reader)), m_owners(std::move(procRoot)) {}
+LinuxFlowSampler::LinuxFlowSampler(std::unique_ptr<TcpCounterReader> reader, std::string procRoot,
+                                   std::function<int64_t()> monotonicMs)
+    : m_reader(std::move(reader)),
+      m_monotonicMs(monotonicMs ? std::move(monotonicMs) : steadyMs),
+      m_owners(std::move(procRoot)) {}
 
 LiveFlows LinuxFlowSampler::sample() {
     const TcpSocketList sockets = m_reader->readAll();
@@ -41,7 +28,7 @@ LiveFlows LinuxFlowSampler::sample() {
     for (const auto& socket : sockets) {
         inodes.push_back(socket.inode);
     }
-    m_owners.update(inodes);
+    m_owners.update(inodes, m_monotonicMs());
 
     LiveFlows flows;
     for (const auto& socket : sockets) {
@@ -49,7 +36,7 @@ LiveFlows LinuxFlowSampler::sample() {
         if (owner == nullptr || socket.remotePort == 0) {
             continue;
         }
-        auto flow = m_counters.observe(connectionKey(owner->pid, socket),
+        auto flow = m_counters.observe(SocketFlowKey{socket.inode, owner->pid},
                                        {socket.bytesSent, socket.bytesReceived}, owner->processName,
                                        owner->pid, socket.remoteAddress);
         if (flow) {

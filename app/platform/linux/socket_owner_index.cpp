@@ -106,30 +106,25 @@ std::string processNameAt(int pidDir) {
 
 SocketOwnerIndex::SocketOwnerIndex(std::string procRoot) : m_procRoot(std::move(procRoot)) {}
 
-void SocketOwnerIndex::update(std::span<const uint64_t> inodes) {
+void SocketOwnerIndex::update(std::span<const uint64_t> inodes, int64_t nowMs) {
     std::unordered_set<uint64_t> current(inodes.begin(), inodes.end());
     current.erase(0);
     std::erase_if(m_owners, [&](const auto& entry) { return !current.contains(entry.first); });
-    std::erase_if(m_unowned, [&](uint64_t inode) { return !current.contains(inode); });
+    std::erase_if(m_ownerlessSince,
+                  [&](const auto& entry) { return !current.contains(entry.first); });
     std::unordered_set<uint64_t> wanted;
-    bool unseen = false;
     for (uint64_t inode : current) {
-        if (!m_owners.contains(inode)) {
-            unseen = unseen || !m_unowned.contains(inode);
+        if (m_owners.contains(inode)) continue;
+        const auto ownerless = m_ownerlessSince.find(inode);
+        if (ownerless == m_ownerlessSince.end() || nowMs - ownerless->second >= kOwnerlessRetryMs) {
             wanted.insert(inode);
         }
     }
-    if (!unseen) {
-        return;
-    }
-    // Sockets still unowned from earlier samples are looked for again on the way: an fd
-    // passed to another process, or a process that could not be read last time.
-    scan(wanted);
-    m_unowned.clear();
+    if (wanted.empty()) return;
+    if (m_lastScanMs && nowMs - *m_lastScanMs < kScanIntervalMs) return;
+    scan(wanted, nowMs);
     for (uint64_t inode : wanted) {
-        if (!m_owners.contains(inode)) {
-            m_unowned.insert(inode);
-        }
+        if (!m_owners.contains(inode)) m_ownerlessSince[inode] = nowMs;
     }
 }
 
@@ -138,51 +133,55 @@ const SocketOwner* SocketOwnerIndex::ownerOf(uint64_t inode) const {
     return found == m_owners.end() ? nullptr : &found->second;
 }
 
-void SocketOwnerIndex::scan(const std::unordered_set<uint64_t>& wanted) {
+void SocketOwnerIndex::scan(const std::unordered_set<uint64_t>& wanted, int64_t nowMs) {
     ++m_scans;
+    m_lastScanMs = nowMs;
     const Dir root = openDirAt(AT_FDCWD, m_procRoot.c_str());
-    if (!root) {
-        return;
-    }
-    // The scan ends as soon as every wanted inode has its owner.
-    size_t missing = wanted.size();
-    while (missing > 0) {
-        const dirent* entry = ::readdir(root.get());
-        if (entry == nullptr) {
-            break;
-        }
+    if (!root) return;
+    std::vector<uint64_t> appeared;
+    std::vector<uint64_t> known;
+    std::unordered_set<uint64_t> present;
+    while (const dirent* entry = ::readdir(root.get())) {
         const auto pid = parseDecimal(entry->d_name);
-        if (!pid || *pid == 0) {
-            continue;
-        }
-        const int pidDir =
-            ::openat(::dirfd(root.get()), entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (pidDir < 0) {
-            continue;
-        }
+        if (!pid || *pid == 0) continue;
+        present.insert(*pid);
+        (m_pidsAtLastScan.contains(*pid) ? known : appeared).push_back(*pid);
+    }
+    // A pid seen before may be a new process under a reused number; the second pass reads it
+    // when the first did not find everything.
+    size_t missing = readProcesses(::dirfd(root.get()), appeared, wanted, wanted.size());
+    if (missing > 0) missing = readProcesses(::dirfd(root.get()), known, wanted, missing);
+    m_pidsAtLastScan = std::move(present);
+}
+
+size_t SocketOwnerIndex::readProcesses(int procFd, const std::vector<uint64_t>& pids,
+                                       const std::unordered_set<uint64_t>& wanted, size_t missing) {
+    for (const uint64_t pid : pids) {
+        if (missing == 0) break;
+        const std::string name = std::to_string(pid);
+        const int pidDir = ::openat(procFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (pidDir < 0) continue;
+        ++m_processesRead;
         const Dir fds = openDirAt(pidDir, "fd");
-        std::optional<std::string> name;
+        std::optional<std::string> processName;
         while (fds && missing > 0) {
             const dirent* fd = ::readdir(fds.get());
-            if (fd == nullptr) {
-                break;
-            }
+            if (fd == nullptr) break;
             const auto link = readLinkAt(::dirfd(fds.get()), fd->d_name);
             const auto inode = link ? socketInode(*link) : std::nullopt;
-            if (!inode || !wanted.contains(*inode) || m_owners.contains(*inode)) {
-                continue;
-            }
-            if (!name) {
-                name = processNameAt(pidDir);
-            }
-            if (name->empty()) {
-                break;  // the process is gone
-            }
-            m_owners.emplace(*inode, SocketOwner{static_cast<int64_t>(*pid), *name});
-            --missing;
+            if (!inode || m_owners.contains(*inode)) continue;
+            const bool isWanted = wanted.contains(*inode);
+            // An ownerless socket met on the way takes its owner without being waited for.
+            if (!isWanted && !m_ownerlessSince.contains(*inode)) continue;
+            if (!processName) processName = processNameAt(pidDir);
+            if (processName->empty()) break;  // the process is gone
+            m_owners.emplace(*inode, SocketOwner{static_cast<int64_t>(pid), *processName});
+            m_ownerlessSince.erase(*inode);
+            if (isWanted) --missing;
         }
         ::close(pidDir);
     }
+    return missing;
 }
 
 }  // namespace tovrel

@@ -100,6 +100,8 @@ TEST(SockDiagReader, ReadsCountersOfLoopbackConnections) {
     };
     SockDiagReader reader;
     SocketOwnerIndex owners;
+    // Each case is a scan of its own: a second apart on the index's clock.
+    int64_t scanClockMs = 0;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").filename().string();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
@@ -156,7 +158,7 @@ TEST(SockDiagReader, ReadsCountersOfLoopbackConnections) {
         for (const auto& socket : sockets) {
             inodes.push_back(socket.inode);
         }
-        owners.update(inodes);
+        owners.update(inodes, scanClockMs += SocketOwnerIndex::kScanIntervalMs);
         const SocketOwner* owner = owners.ownerOf(ours->inode);
         ASSERT_NE(owner, nullptr);
         EXPECT_EQ(owner->pid, ::getpid());

@@ -45,7 +45,7 @@ TEST(SocketOwnerIndex, NamesEachProcessAfterItsProgram) {
         inodes.push_back(5000 + i);
     }
     SocketOwnerIndex index(proc.root().string());
-    index.update(inodes);
+    index.update(inodes, 0);
     EXPECT_EQ(index.scans(), 1U);
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
@@ -62,13 +62,13 @@ TEST(SocketOwnerIndex, ScansOnlyForInodesNeverSeen) {
     SocketOwnerIndex index(proc.root().string());
 
     const std::vector<uint64_t> first = {1, 2, 0, 77};  // 0: held by no file; 77: no owner yet
-    index.update(first);
+    index.update(first, 0);
     EXPECT_EQ(index.scans(), 1U);
     EXPECT_EQ(ownerOf(index, 2), (SocketOwner{10, "curl"}));
     EXPECT_EQ(index.ownerOf(77), nullptr);
     EXPECT_EQ(index.ownerOf(0), nullptr);
 
-    index.update(first);
+    index.update(first, 5'000);
     EXPECT_EQ(index.scans(), 1U) << "known and known-unowned inodes need no scan";
 
     // A new socket triggers one scan, which also picks up the owner that 77 has gained.
@@ -76,7 +76,7 @@ TEST(SocketOwnerIndex, ScansOnlyForInodesNeverSeen) {
     proc.addSocket(20, 5, 3);
     proc.addSocket(20, 6, 77);
     const std::vector<uint64_t> second = {1, 2, 3, 77};
-    index.update(second);
+    index.update(second, 6'000);
     EXPECT_EQ(index.scans(), 2U);
     EXPECT_EQ(ownerOf(index, 3), (SocketOwner{20, "ssh"}));
     EXPECT_EQ(ownerOf(index, 77), (SocketOwner{20, "ssh"}));
@@ -84,13 +84,13 @@ TEST(SocketOwnerIndex, ScansOnlyForInodesNeverSeen) {
     // Inodes that left are forgotten; when a number comes back it belongs to a new socket,
     // possibly of another process, and is looked up again.
     const std::vector<uint64_t> third = {3};
-    index.update(third);
+    index.update(third, 7'000);
     EXPECT_EQ(index.ownerOf(1), nullptr);
     proc.removeProcess(10);
     proc.addProcess(30, "/usr/sbin/sshd");
     proc.addSocket(30, 3, 1);
     const std::vector<uint64_t> fourth = {1, 3};
-    index.update(fourth);
+    index.update(fourth, 8'000);
     EXPECT_EQ(index.scans(), 3U);
     EXPECT_EQ(ownerOf(index, 1), (SocketOwner{30, "sshd"}));
 }
@@ -98,8 +98,67 @@ TEST(SocketOwnerIndex, ScansOnlyForInodesNeverSeen) {
 TEST(SocketOwnerIndex, MissingTreeLeavesSocketsWithoutOwner) {
     SocketOwnerIndex index("/nonexistent/tovrel-proc");
     const std::vector<uint64_t> inodes = {1};
-    index.update(inodes);
+    index.update(inodes, 0);
     EXPECT_EQ(index.ownerOf(1), nullptr);
+}
+
+// Ten processes with two descriptors each, one socket apiece (inodes 100 to 109).
+void addBusyDesktop(FakeProcTree& proc) {
+    for (int64_t pid = 1; pid <= 10; ++pid) {
+        proc.addProcess(pid, "/usr/bin/app" + std::to_string(pid));
+        proc.addLink(pid, 0, "/dev/null");
+        proc.addSocket(pid, 3, static_cast<uint64_t>(99 + pid));
+    }
+}
+
+TEST(SocketOwnerIndex, ScansAtMostOnceASecond) {
+    FakeProcTree proc;
+    addBusyDesktop(proc);
+    SocketOwnerIndex index(proc.root().string());
+    const std::vector<uint64_t> first = {100};
+    index.update(first, 10'000);
+    const std::vector<uint64_t> second = {100, 101};
+    index.update(second, 10'400);
+    EXPECT_EQ(index.scans(), 1U);
+    EXPECT_EQ(index.ownerOf(101), nullptr) << "waits for the next scan";
+    index.update(second, 11'000);
+    EXPECT_EQ(index.scans(), 2U);
+    EXPECT_EQ(ownerOf(index, 101), (SocketOwner{2, "app2"}));
+}
+
+TEST(SocketOwnerIndex, OwnerlessSocketsWaitAWhileAndDoNotHoldUpScans) {
+    FakeProcTree proc;
+    addBusyDesktop(proc);
+    SocketOwnerIndex index(proc.root().string());
+    // 900 is another user's socket: no folder shows it.
+    const std::vector<uint64_t> first = {900};
+    index.update(first, 0);
+    EXPECT_EQ(index.scans(), 1U);
+    EXPECT_EQ(index.processesRead(), 10U);
+
+    // A new process's socket: only that process is read, the ownerless one is not waited for.
+    proc.addProcess(50, "/usr/bin/curl");
+    proc.addSocket(50, 3, 500);
+    const std::vector<uint64_t> second = {900, 500};
+    index.update(second, 2'000);
+    EXPECT_EQ(index.scans(), 2U);
+    EXPECT_EQ(index.processesRead(), 11U);
+    EXPECT_EQ(ownerOf(index, 500), (SocketOwner{50, "curl"}));
+
+    // An older process's new socket: the new processes first, then the rest.
+    proc.addSocket(3, 4, 600);
+    const std::vector<uint64_t> third = {900, 500, 600};
+    index.update(third, 4'000);
+    EXPECT_EQ(index.scans(), 3U);
+    EXPECT_EQ(ownerOf(index, 600), (SocketOwner{3, "app3"}));
+
+    // Within the while, the ownerless socket brings no scan; after it, one more look.
+    index.update(third, 20'000);
+    EXPECT_EQ(index.scans(), 3U);
+    proc.addSocket(7, 5, 900);
+    index.update(third, SocketOwnerIndex::kOwnerlessRetryMs + 1);
+    EXPECT_EQ(index.scans(), 4U);
+    EXPECT_EQ(ownerOf(index, 900), (SocketOwner{7, "app7"}));
 }
 
 }  // namespace
