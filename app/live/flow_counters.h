@@ -76,14 +76,16 @@ class BasicFlowCounters {
     // Returns whether its flows count: false exactly for the first one, which only primes.
     bool endSnapshot(SnapshotCoverage coverage = SnapshotCoverage::full) {
         if (coverage == SnapshotCoverage::full) {
-            std::erase_if(m_previous, [&](auto& entry) {
-                Stored& stored = entry.second;
+            for (auto it = m_previous.begin(); it != m_previous.end();) {
+                Stored& stored = it->second;
                 if (stored.snapshot == m_snapshot) {
                     stored.misses = 0;
-                    return false;
+                } else if (++stored.misses >= m_missesToForget) {
+                    it = m_previous.erase(it);
+                    continue;
                 }
-                return ++stored.misses >= m_missesToForget;
-            });
+                ++it;
+            }
         }
         ++m_snapshot;
         const bool counted = m_primed;

@@ -15,11 +15,12 @@ constexpr int kPeriodMs = 1000;
 }  // namespace
 
 LinuxFlowSource::LinuxFlowSource(QObject* parent)
-    : LinuxFlowSource(std::make_unique<SockDiagReader>(), "/proc", parent) {}
+    : LinuxFlowSource(std::make_unique<SockDiagReader>(), "/proc", {}, parent) {}
 
 LinuxFlowSource::LinuxFlowSource(std::unique_ptr<TcpCounterReader> reader, std::string procRoot,
-                                 QObject* parent)
-    : FlowSource(parent), m_sampler(std::move(reader), std::move(procRoot)) {
+                                 std::function<int64_t()> monotonicMs, QObject* parent)
+    : FlowSource(parent),
+      m_sampler(std::move(reader), std::move(procRoot), std::move(monotonicMs)) {
     m_timer.setInterval(kPeriodMs);
     connect(&m_timer, &QTimer::timeout, this, &LinuxFlowSource::sample);
 }

@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,9 +20,10 @@ class LinuxFlowSource : public FlowSource {
     Q_OBJECT
   public:
     explicit LinuxFlowSource(QObject* parent = nullptr);
-    // For tests: counters from `reader`, processes from `procRoot`.
+    // For tests: counters from `reader`, processes from `procRoot`, the owner scans paced by
+    // `monotonicMs`.
     LinuxFlowSource(std::unique_ptr<TcpCounterReader> reader, std::string procRoot,
-                    QObject* parent = nullptr);
+                    std::function<int64_t()> monotonicMs, QObject* parent = nullptr);
 
     void start() override;
     void stop() override;

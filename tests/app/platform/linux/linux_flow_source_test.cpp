@@ -57,8 +57,10 @@ class LinuxFlowSourceTest : public ::testing::Test {
     void SetUp() override {
         proc.addProcess(10, "/usr/bin/curl");
         proc.addProcess(11, "/usr/bin/curl");
-        source = std::make_unique<LinuxFlowSource>(std::make_unique<ScriptedReader>(script),
-                                                   proc.root().string());
+        // Each sample a second after the last, as the timer takes them.
+        source = std::make_unique<LinuxFlowSource>(
+            std::make_unique<ScriptedReader>(script), proc.root().string(),
+            [this] { return clockMs += SocketOwnerIndex::kScanIntervalMs; });
         QObject::connect(source.get(), &FlowSource::flows, source.get(),
                          [this](const LiveFlows& list) { emitted.push_back(list); });
         QObject::connect(source.get(), &FlowSource::failed, source.get(),
@@ -72,6 +74,7 @@ class LinuxFlowSourceTest : public ::testing::Test {
     std::vector<LiveFlows> emitted;
     std::vector<QString> failures;
     int starts = 0;
+    int64_t clockMs = 0;
 };
 
 TEST_F(LinuxFlowSourceTest, EmitsCounterDeltasPerConnectionAfterPriming) {
@@ -92,8 +95,8 @@ TEST_F(LinuxFlowSourceTest, EmitsCounterDeltasPerConnectionAfterPriming) {
                       tcp(5, "2001:db8::5", 40004, 7, 9)},
         // Nothing moved: no list at all.
         TcpSocketList{tcp(1, "198.51.100.7", 40000, 900'100, 5'000'000)},
-        // A new socket on the same endpoints of the same process restarts from lower counters:
-        // only what grew counts.
+        // A new socket on the same endpoints of the same process is a new connection: its
+        // counters started at nothing, so all of them count.
         TcpSocketList{tcp(6, "198.51.100.7", 40000, 20, 5'000'300)},
     };
 
@@ -115,7 +118,7 @@ TEST_F(LinuxFlowSourceTest, EmitsCounterDeltasPerConnectionAfterPriming) {
 
     source->sample();
     ASSERT_EQ(emitted.size(), 2U);
-    EXPECT_EQ(emitted[1], (LiveFlows{{"curl", 10, "198.51.100.7", 0, 300}}));
+    EXPECT_EQ(emitted[1], (LiveFlows{{"curl", 10, "198.51.100.7", 20, 5'000'300}}));
     EXPECT_TRUE(failures.empty());
 }
 

@@ -71,7 +71,8 @@ TEST(SocketOwnerIndex, ScansOnlyForInodesNeverSeen) {
     index.update(first, 5'000);
     EXPECT_EQ(index.scans(), 1U) << "known and known-unowned inodes need no scan";
 
-    // A new socket triggers one scan, which also picks up the owner that 77 has gained.
+    // A new socket triggers one scan. The owner that 77 has gained is found once a while has
+    // passed (or sooner, when a scan comes across it).
     proc.addProcess(20, "/usr/bin/ssh");
     proc.addSocket(20, 5, 3);
     proc.addSocket(20, 6, 77);
@@ -79,19 +80,21 @@ TEST(SocketOwnerIndex, ScansOnlyForInodesNeverSeen) {
     index.update(second, 6'000);
     EXPECT_EQ(index.scans(), 2U);
     EXPECT_EQ(ownerOf(index, 3), (SocketOwner{20, "ssh"}));
+    index.update(second, SocketOwnerIndex::kOwnerlessRetryMs);
     EXPECT_EQ(ownerOf(index, 77), (SocketOwner{20, "ssh"}));
 
     // Inodes that left are forgotten; when a number comes back it belongs to a new socket,
     // possibly of another process, and is looked up again.
     const std::vector<uint64_t> third = {3};
-    index.update(third, 7'000);
+    index.update(third, 37'000);
     EXPECT_EQ(index.ownerOf(1), nullptr);
     proc.removeProcess(10);
     proc.addProcess(30, "/usr/sbin/sshd");
     proc.addSocket(30, 3, 1);
     const std::vector<uint64_t> fourth = {1, 3};
-    index.update(fourth, 8'000);
-    EXPECT_EQ(index.scans(), 3U);
+    const size_t scansBefore = index.scans();
+    index.update(fourth, 38'000);
+    EXPECT_EQ(index.scans(), scansBefore + 1);
     EXPECT_EQ(ownerOf(index, 1), (SocketOwner{30, "sshd"}));
 }
 
