@@ -10,6 +10,7 @@
 #include <tsl/ordered_map.h>
 
 #include "app/model/byte_counts.h"
+#include "app/model/shared_ordered_map.h"
 #include "app/model/traffic_app.h"
 #include "app/model/traffic_destination.h"
 
@@ -23,8 +24,9 @@ using InsertionOrderedMap =
     tsl::ordered_map<Key, Value, std::hash<Key>, std::equal_to<Key>,
                      std::allocator<std::pair<Key, Value>>, std::vector<std::pair<Key, Value>>>;
 
-using DestinationBytes = InsertionOrderedMap<TrafficDestination, ByteCounts>;
-using DestinationSent = InsertionOrderedMap<TrafficDestination, int64_t>;
+// Records copy these whole and mostly unchanged: copies share one table until one changes.
+using DestinationBytes = SharedOrderedMap<InsertionOrderedMap<TrafficDestination, ByteCounts>>;
+using DestinationSent = SharedOrderedMap<InsertionOrderedMap<TrafficDestination, int64_t>>;
 using CountryBytes = InsertionOrderedMap<std::string, int64_t>;
 
 // The number of two-sample slots in a live record's bars, oldest first.
