@@ -7,6 +7,7 @@
 #include <cmath>
 #include <utility>
 
+#include "app/session/window_log.h"
 #include "app/ui/clickable.h"
 #include "app/ui/map_overlays.h"
 #include "map/hit_test.h"
@@ -70,15 +71,23 @@ void TovrelMap::setController(MapController* controller) {
 }
 
 void TovrelMap::setInputs(Inputs inputs) {
+    // The window rebuilds every second; equal data keeps the layout, so the arcs and nodes
+    // layers are not drawn again and a quiet map costs no paint at all.
+    if (inputs.data && m_inputs.data && *inputs.data == *m_inputs.data) inputs.data = m_inputs.data;
     const bool dataChanged = inputs.data != m_inputs.data;
     const bool lookChanged = !(inputs.theme == m_inputs.theme) || inputs.still != m_inputs.still;
+    const bool controllerChanged = inputs.controller != m_controller;
     setController(inputs.controller);
     m_inputs = std::move(inputs);
-    m_zoomIn->setTheme(m_inputs.theme);
-    m_zoomOut->setTheme(m_inputs.theme);
-    if (dataChanged || lookChanged) m_layoutDirty = true;
+    if (lookChanged) {
+        m_zoomIn->setTheme(m_inputs.theme);
+        m_zoomOut->setTheme(m_inputs.theme);
+    }
     syncTicker();
-    update();
+    if (dataChanged || lookChanged || controllerChanged) {
+        m_layoutDirty = true;
+        update();
+    }
 }
 
 void TovrelMap::onControllerChanged() {
@@ -97,8 +106,14 @@ void TovrelMap::syncTicker() {
     m_clockRuns = clockShouldRun;
     const bool animating = m_controller && m_controller->needsFrames();
     const bool tick = isVisible() && (m_clockRuns || animating);
-    if (tick && !m_ticker.isActive()) m_ticker.start();
-    if (!tick && m_ticker.isActive()) m_ticker.stop();
+    if (tick && !m_ticker.isActive()) {
+        m_ticker.start();
+        qCDebug(lcWindow) << "map frames: running";
+    }
+    if (!tick && m_ticker.isActive()) {
+        m_ticker.stop();
+        qCDebug(lcWindow) << "map frames: stopped";
+    }
 }
 
 void TovrelMap::onFrame() {
