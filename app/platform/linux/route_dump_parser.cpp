@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace tovrel {
@@ -59,10 +60,12 @@ void RouteDumpParser::feed(std::span<const uint8_t> datagram) {
                 m_finished = true;
             } else if (header.nlmsg_type == NLMSG_ERROR) {
                 m_finished = true;
-                if (payload.size() >= sizeof(int)) {
-                    const int code = readRecord<int>(payload);
-                    if (code != 0) m_error = -code;
-                } else {
+                // The kernel sends 0 or a negated errno; anything else is a malformed reply,
+                // INT_MIN among it, which cannot be negated.
+                const int code = payload.size() >= sizeof(int) ? readRecord<int>(payload) : 1;
+                if (code < 0 && code != std::numeric_limits<int>::min()) {
+                    m_error = -code;
+                } else if (code != 0) {
                     m_error = EPROTO;
                 }
             } else if (header.nlmsg_type == RTM_NEWROUTE) {

@@ -155,16 +155,27 @@ TEST(RouteDumpParser, SkipsBrokenMessagesAndStopsAtLengthsItCannotTrust) {
     }
 }
 
-TEST(RouteDumpParser, ReportsTheKernelsError) {
-    const int code = -EPERM;
-    Bytes payload(sizeof(nlmsgerr), 0);
-    std::memcpy(payload.data(), &code, sizeof code);
-    RouteDumpParser parser(kSequence);
-    parser.feed(message(NLMSG_ERROR, payload));
-    EXPECT_TRUE(parser.finished());
-    EXPECT_EQ(parser.error(), EPERM);
-    parser.feed(join({route(0, {}), done()}));  // after the end: ignored
-    EXPECT_TRUE(parser.takeRoutes().empty());
+TEST(RouteDumpParser, ReportsTheKernelsErrorAndEndsTheDump) {
+    const struct {
+        const char* name;
+        Bytes payload;
+        std::optional<int> error;
+    } cases[] = {
+        {"a negated errno", u32(static_cast<uint32_t>(-EPERM)), EPERM},
+        {"an acknowledgement", u32(0), std::nullopt},
+        {"a status that cannot be negated", u32(0x80000000U), EPROTO},
+        {"a positive status", u32(5), EPROTO},
+        {"no status at all", Bytes{1, 2}, EPROTO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RouteDumpParser parser(kSequence);
+        parser.feed(message(NLMSG_ERROR, c.payload));
+        EXPECT_TRUE(parser.finished());
+        EXPECT_EQ(parser.error(), c.error);
+        parser.feed(join({route(0, {}), done()}));  // after the end: ignored
+        EXPECT_TRUE(parser.takeRoutes().empty());
+    }
 }
 
 TEST(NetstatRoutes, WritesRoutesInNetstatsTermsWithTheMainTableFirst) {
