@@ -389,10 +389,19 @@ void TrafficHistory::restore(const HistorySnapshot& snapshot, int64_t nowMs) {
     const std::pair<Slot, const std::vector<HistoryRecord>*> lists[] = {
         {Slot::minute, &snapshot.minuteRecords}, {Slot::hour, &snapshot.hourRecords}};
     for (const auto& [slot, records] : lists) {
-        for (const HistoryRecord& stored : *records) {
-            loaded.addStored(slot, stored.start, stored.appId,
-                             DestinationView::of(stored.destination),
-                             ByteCounts{stored.sent, stored.received});
+        for (std::size_t i = 0; i < records->size();) {
+            // The store hands over each bucket's rows together: room for them is made once.
+            const int64_t start = (*records)[i].start;
+            std::size_t end = i;
+            while (end < records->size() && (*records)[end].start == start) ++end;
+            HistoryBucket& bucket = bucketAt(loaded.bucketsOf(slot), start);
+            bucket.entries.reserve(bucket.entries.size() + (end - i));
+            for (; i < end; ++i) {
+                const HistoryRecord& stored = (*records)[i];
+                loaded.addStored(slot, stored.start, stored.appId,
+                                 DestinationView::of(stored.destination),
+                                 ByteCounts{stored.sent, stored.received});
+            }
         }
     }
     restore(std::move(loaded), nowMs);
