@@ -87,6 +87,8 @@ AppList::AppList(AppListCallbacks callbacks, std::function<int64_t()> clockMs, Q
     rebuild();
 }
 
+AppList::~AppList() { delete m_menu; }
+
 void AppList::setInputs(AppListInputs inputs) {
     if (!inputs.records) inputs.records = emptyList();
     m_inputs = std::move(inputs);

@@ -69,6 +69,9 @@ class AppList : public QWidget {
   public:
     AppList(AppListCallbacks callbacks, std::function<int64_t()> clockMs,
             QWidget* parent = nullptr);
+    // An open row menu goes first: closing, it reports to the list, whose members must still
+    // be there.
+    ~AppList() override;
 
     void setInputs(AppListInputs inputs);
     const AppListInputs& inputs() const { return m_inputs; }

@@ -109,6 +109,10 @@ TEST_F(AppListWindowTest, RowMenuOffersWhatThisBuildCarriesOutWithOrWithoutProce
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Notes\nDE\tDE\tKPN\t18\t36\n"));
     list.openMenu("Mail", QPoint(10, 10))->choose(ProcessAction::showOnly);
     EXPECT_EQ(window->viewState().selectedApp, "Mail");
+
+    // A window that closes with a menu open takes the menu with it.
+    ASSERT_NE(list.openMenu("Mail", QPoint(10, 10)), nullptr);
+    window.reset();
 }
 
 TEST_F(AppListWindowTest, AnOpenMenuHoldsTheOrderUntilItCloses) {

@@ -117,6 +117,19 @@ TEST_F(AppListTest, ExpandingShowsFiveOperatorsThenAllAndRowsSelect) {
     EXPECT_FALSE(rows.keyRect(QStringLiteral("operator-Busy/Op0")));
 }
 
+TEST_F(AppListTest, RowsShowThePointingHandAndTheirToolTips) {
+    show({app("Mail", 1)});
+    AppRowsView& rows = list->rows();
+    EXPECT_EQ(rows.toolTipFor(QStringLiteral("chip-Mail")), QStringLiteral("US 100%"));
+    EXPECT_EQ(rows.toolTipFor(QStringLiteral("menu-Mail")), QStringLiteral("What to do with Mail"));
+    EXPECT_TRUE(rows.toolTipFor(QStringLiteral("row-Mail")).isEmpty());
+
+    QTest::mouseMove(rows.viewport(), rows.keyRect(QStringLiteral("row-Mail"))->center());
+    EXPECT_EQ(rows.viewport()->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(rows.viewport(), QPoint(100, rows.viewport()->height() - 5));
+    EXPECT_EQ(rows.viewport()->cursor().shape(), Qt::ArrowCursor);
+}
+
 TEST_F(AppListTest, OnlyRowsInTheViewportArePainted) {
     std::vector<AppTraffic> records;
     for (int i = 0; i < 200; ++i) records.push_back(app("App" + std::to_string(1000 + i), 1));
