@@ -83,14 +83,10 @@ class PageFetch : public QObject {
         if (m_done) return;
         m_done = true;
         m_phase.stop();
-        if (m_reply) {
-            m_reply->disconnect(this);
-            // Closes the connection at once; a reply that failed is closed already, and the
-            // client deletes it with itself.
-            if (!m_reply->isFinished() && m_reply->error() == QNetworkReply::NoError) {
-                m_reply->abort();
-            }
-        }
+        // The client goes with this object on the next turn of the event loop, and the reply
+        // and its connection with the client; aborting here would report a second error for
+        // a reply whose failure Qt has not announced yet.
+        if (m_reply) m_reply->disconnect(this);
         deleteLater();
         if (m_context) m_onDone(std::move(page));
     }
