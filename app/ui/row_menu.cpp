@@ -167,11 +167,36 @@ void RowMenu::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void RowMenu::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
+    switch (event->key()) {
+        case Qt::Key_Escape:
+            close();
+            return;
+        case Qt::Key_Up:
+            moveHover(-1);
+            return;
+        case Qt::Key_Down:
+            moveHover(1);
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (m_hovered >= 0) choose(*m_items[static_cast<std::size_t>(m_hovered)].action);
+            return;
+        default:
+            QWidget::keyPressEvent(event);
     }
-    QWidget::keyPressEvent(event);
+}
+
+void RowMenu::moveHover(int step) {
+    const int count = static_cast<int>(m_items.size());
+    int next = m_hovered;
+    for (int tried = 0; tried < count; ++tried) {
+        next = next < 0 ? (step > 0 ? 0 : count - 1) : (next + step + count) % count;
+        if (m_items[static_cast<std::size_t>(next)].action) {
+            m_hovered = next;
+            update();
+            return;
+        }
+    }
 }
 
 void RowMenu::choose(ProcessAction action) {

@@ -13,7 +13,8 @@ namespace tovrel {
 
 // An app row's menu: a pop-up of 32-pixel items with icons and 9-pixel dividers, rounded,
 // bordered and raised. It reports once, when it closes: the chosen action, or none when it was
-// dismissed. It deletes itself after closing.
+// dismissed. It deletes itself after closing. Keyboard: up and down move, Return chooses,
+// Escape closes.
 class RowMenu : public QWidget {
     Q_OBJECT
 
@@ -46,6 +47,8 @@ class RowMenu : public QWidget {
     // The item under a point in the menu's coordinates; -1 for none or a divider.
     int itemAt(const QPoint& pos) const;
     QRectF itemRect(std::size_t index) const;
+    // Moves the highlight to the next item up or down, past dividers, round the ends.
+    void moveHover(int step);
     void finish(std::optional<ProcessAction> chosen);
 
     std::vector<RowMenuItem> m_items;

@@ -105,7 +105,10 @@ TEST_F(AppListWindowTest, RowMenuOffersWhatThisBuildCarriesOutWithOrWithoutProce
     EXPECT_EQ(rows.toolTipFor(QStringLiteral("menu-Notes")),
               QStringLiteral("What to do with Notes"));
 
-    menu->choose(ProcessAction::copyDestinations);
+    // Three times down from no highlight, then Return: the third item, "Copy destinations".
+    for (int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}) {
+        QTest::keyClick(menu, static_cast<Qt::Key>(key));
+    }
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Notes\nDE\tDE\tKPN\t18\t36\n"));
     list.openMenu("Mail", QPoint(10, 10))->choose(ProcessAction::showOnly);
     EXPECT_EQ(window->viewState().selectedApp, "Mail");
