@@ -140,6 +140,18 @@ MapPoint TovrelMap::toLayout(QPointF viewPoint) const {
     return (MapPoint{viewPoint.x(), viewPoint.y()} - shift) / factor;
 }
 
+std::optional<QPointF> TovrelMap::viewPositionOf(const std::string& id) const {
+    if (!m_controller || !m_layout.nodes || m_layoutScale == 0) return std::nullopt;
+    const MapCamera& camera = m_controller->camera();
+    const MapPoint shift = camera.translate(viewSize());
+    for (const ResolvedNode& node : *m_layout.nodes) {
+        if (node.id != id) continue;
+        const MapPoint p = node.position * (camera.scale / m_layoutScale) + shift;
+        return QPointF(p.x, p.y);
+    }
+    return std::nullopt;
+}
+
 void TovrelMap::prepare() {
     const MapSize size = viewSize();
     const double ratio = devicePixelRatioF();

@@ -55,6 +55,8 @@ class TovrelMap : public QWidget {
     const std::optional<std::string>& hovered() const { return m_hovered; }
     // The point of the layout under a view position, for the current camera and scale.
     MapPoint toLayout(QPointF viewPoint) const;
+    // Where the node `id` is drawn in the view; none before the first build or without it.
+    std::optional<QPointF> viewPositionOf(const std::string& id) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
