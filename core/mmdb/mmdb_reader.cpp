@@ -30,8 +30,9 @@ class Decoder {
   public:
     // Values lie in [base, end): the data section ends at the metadata marker, the metadata at
     // the end of the file.
-    Decoder(PagedFileSource& source, uint64_t base, uint64_t end)
+    Decoder(PagedFileSource& source, uint64_t base, uint64_t end, ValidTexts* validTexts = nullptr)
         : m_source(source),
+          m_validTexts(validTexts),
           m_base(base),
           m_end(end),
           // Pointers let a small file describe a huge value (a DAG of shared containers):
@@ -124,7 +125,10 @@ class Decoder {
             // Most texts lie within one page: check and copy them from the cache directly.
             std::string_view text(reinterpret_cast<const char*>(page.data()),
                                   static_cast<size_t>(size));
-            if (!isValidUtf8(text)) fail("invalid UTF-8 text" + at(start));
+            if (!knownValid(offset, size) && !isValidUtf8(text)) {
+                fail("invalid UTF-8 text" + at(start));
+            }
+            remember(offset, size);
             out.assign(text);
             return;
         }
@@ -284,7 +288,20 @@ class Decoder {
         }
     }
 
+    // Texts shared through pointers (every map key, most values) are checked once per reader:
+    // the file does not change under it.
+    // Keyed by offset and length: two control bytes can put texts of different lengths at the
+    // same offset.
+    bool knownValid(uint64_t offset, uint64_t size) const {
+        return m_validTexts &&
+               (*m_validTexts)[offset % m_validTexts->size()] == ValidText{offset + 1, size};
+    }
+    void remember(uint64_t offset, uint64_t size) {
+        if (m_validTexts) (*m_validTexts)[offset % m_validTexts->size()] = {offset + 1, size};
+    }
+
     PagedFileSource& m_source;
+    ValidTexts* m_validTexts;
     uint64_t m_base;
     uint64_t m_end;
     uint64_t m_budget;
@@ -435,7 +452,7 @@ std::optional<MmdbMatch> MmdbReader::lookupWithPrefix(const IpAddress& address) 
     if (offset >= m_source.size()) fail("data pointer past the end of the file");
 
     MmdbMatch match;
-    Decoder(m_source, m_dataSectionStart, m_metadataStart - sizeof kMarker)
+    Decoder(m_source, m_dataSectionStart, m_metadataStart - sizeof kMarker, &m_validTexts)
         .decode(offset, match.value);
     // A network wider than ::/96 holds every IPv4 address: /0 in IPv4 terms.
     match.prefixLength = ipv4InIpv6 ? std::max(bitsUsed - 96, 0) : bitsUsed;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -16,6 +17,15 @@ struct MmdbMatch {
 
     bool operator==(const MmdbMatch&) const = default;
 };
+
+// Data-section texts already found to be valid UTF-8: offset + 1 (0 for none) and length, at
+// the offset modulo the table's size.
+struct ValidText {
+    uint64_t offsetPlusOne = 0;
+    uint64_t length = 0;
+    bool operator==(const ValidText&) const = default;
+};
+using ValidTexts = std::array<ValidText, 1024>;
 
 // Reads a MaxMind DB (format version 2) file through its page cache. The file is untrusted:
 // every failure is a FormatError; a failed lookup leaves the reader usable. Not thread-safe.
@@ -57,6 +67,7 @@ class MmdbReader {
     // Where IPv4 lookups in an IPv6 tree continue after the 96 leading zero bits.
     uint64_t m_ipv4StartNode = 0;
     int m_ipv4StartBits = 0;
+    ValidTexts m_validTexts{};
 };
 
 }  // namespace tovrel

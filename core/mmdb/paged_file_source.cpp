@@ -1,5 +1,10 @@
 #include "core/mmdb/paged_file_source.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -14,24 +19,29 @@ namespace {
 
 }  // namespace
 
-PagedFileSource::PagedFileSource() {
-    // Slots never move, so the recent-page entries may point at them.
-    m_slots.reserve(kCapacity);
-}
+PagedFileSource::PagedFileSource() { m_slots.reserve(kCapacity); }
 
 PagedFileSource::PagedFileSource(const std::string& path) : PagedFileSource() {
-    m_file = std::fopen(path.c_str(), "rb");
-    if (!m_file) throw FormatError("cannot open " + path + ": " + std::strerror(errno));
-    // Pages are read straight into the cache; a stdio buffer would only add a copy.
-    std::setvbuf(m_file, nullptr, _IONBF, 0);
-    long length = -1;
-    if (std::fseek(m_file, 0, SEEK_END) == 0) length = std::ftell(m_file);
-    if (length < 0) {
-        std::fclose(m_file);
-        m_file = nullptr;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw FormatError("cannot open " + path + ": " + std::strerror(errno));
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || status.st_size < 0) {
+        ::close(fd);
         throw FormatError("cannot read the length of " + path);
     }
-    m_size = static_cast<uint64_t>(length);
+    m_size = static_cast<uint64_t>(status.st_size);
+    if (m_size > 0) {
+        void* mapping = ::mmap(nullptr, static_cast<size_t>(m_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (mapping == MAP_FAILED) {
+            const int error = errno;
+            ::close(fd);
+            throw FormatError("cannot map " + path + ": " + std::strerror(error));
+        }
+        m_mapping = mapping;
+        m_bytes = static_cast<const uint8_t*>(mapping);
+    }
+    // The mapping keeps the file; the descriptor is no longer needed.
+    ::close(fd);
     m_open = true;
     m_slotByPage.assign(static_cast<size_t>((m_size + kPageSize - 1) / kPageSize), int16_t{-1});
 }
@@ -39,7 +49,7 @@ PagedFileSource::PagedFileSource(const std::string& path) : PagedFileSource() {
 PagedFileSource PagedFileSource::fromBytes(std::vector<uint8_t> bytes) {
     PagedFileSource source;
     source.m_memory = std::move(bytes);
-    source.m_inMemory = true;
+    source.m_bytes = source.m_memory.data();
     source.m_open = true;
     source.m_size = source.m_memory.size();
     source.m_slotByPage.assign(static_cast<size_t>((source.m_size + kPageSize - 1) / kPageSize),
@@ -52,16 +62,17 @@ PagedFileSource::PagedFileSource(PagedFileSource&& other) noexcept { *this = std
 PagedFileSource& PagedFileSource::operator=(PagedFileSource&& other) noexcept {
     if (this == &other) return *this;
     close();
-    m_file = std::exchange(other.m_file, nullptr);
+    // A vector's bytes stay where they are when it moves, so every pointer into them holds.
     m_memory = std::move(other.m_memory);
-    m_inMemory = other.m_inMemory;
+    m_bytes = std::exchange(other.m_bytes, nullptr);
+    m_mapping = std::exchange(other.m_mapping, nullptr);
     m_open = std::exchange(other.m_open, false);
     m_size = other.m_size;
     m_slotByPage = std::move(other.m_slotByPage);
     m_slots = std::move(other.m_slots);
-    m_clock = other.m_clock;
+    m_newest = std::exchange(other.m_newest, -1);
+    m_oldest = std::exchange(other.m_oldest, -1);
     m_pageReads = other.m_pageReads;
-    // The slots' storage moves with the vector, so the recent entries stay valid.
     m_recent[0] = std::exchange(other.m_recent[0], Recent{});
     m_recent[1] = std::exchange(other.m_recent[1], Recent{});
     other.m_slots.reserve(kCapacity);
@@ -71,82 +82,82 @@ PagedFileSource& PagedFileSource::operator=(PagedFileSource&& other) noexcept {
 PagedFileSource::~PagedFileSource() { close(); }
 
 void PagedFileSource::close() {
-    if (m_file) std::fclose(m_file);
-    m_file = nullptr;
+    if (m_mapping) ::munmap(m_mapping, static_cast<size_t>(m_size));
+    m_mapping = nullptr;
+    m_bytes = nullptr;
     m_open = false;
     m_memory.clear();
     m_memory.shrink_to_fit();
     m_slots.clear();
+    m_newest = m_oldest = -1;
     std::fill(m_slotByPage.begin(), m_slotByPage.end(), int16_t{-1});
     forgetRecent();
 }
 
 void PagedFileSource::forgetRecent() { m_recent[0] = m_recent[1] = Recent{}; }
 
+void PagedFileSource::unlink(int32_t slot) {
+    Slot& s = m_slots[static_cast<size_t>(slot)];
+    if (s.newer >= 0) {
+        m_slots[static_cast<size_t>(s.newer)].older = s.older;
+    } else {
+        m_newest = s.older;
+    }
+    if (s.older >= 0) {
+        m_slots[static_cast<size_t>(s.older)].newer = s.newer;
+    } else {
+        m_oldest = s.newer;
+    }
+    s.newer = s.older = -1;
+}
+
+void PagedFileSource::pushNewest(int32_t slot) {
+    Slot& s = m_slots[static_cast<size_t>(slot)];
+    s.newer = -1;
+    s.older = m_newest;
+    if (m_newest >= 0) m_slots[static_cast<size_t>(m_newest)].newer = slot;
+    m_newest = slot;
+    if (m_oldest < 0) m_oldest = slot;
+}
+
+void PagedFileSource::makeNewest(int32_t slot) {
+    if (slot == m_newest) return;
+    unlink(slot);
+    pushNewest(slot);
+}
+
 const uint8_t* PagedFileSource::page(uint64_t index, uint64_t within) {
     if (!m_open) throw FormatError("the database is closed");
     if (index >= m_slotByPage.size()) failPastEnd();
     int32_t slot = m_slotByPage[index];
     if (slot < 0) {
-        bool added = m_slots.size() < kCapacity;
-        if (added) {
+        if (m_slots.size() < kCapacity) {
             slot = static_cast<int32_t>(m_slots.size());
             m_slots.emplace_back();
-            m_slots.back().data = std::make_unique<uint8_t[]>(kPageSize);
+            pushNewest(slot);
         } else {
-            // A miss costs a read from the file; a scan of 256 slots is small beside it, and hits
-            // need only a counter update.
-            slot = 0;
-            for (int32_t i = 1; i < static_cast<int32_t>(m_slots.size()); ++i) {
-                if (m_slots[static_cast<size_t>(i)].lastUse <
-                    m_slots[static_cast<size_t>(slot)].lastUse) {
-                    slot = i;
-                }
-            }
-            Slot* reused = &m_slots[static_cast<size_t>(slot)];
-            if (m_slotByPage[reused->page] == slot) m_slotByPage[reused->page] = -1;
+            slot = m_oldest;
+            m_slotByPage[m_slots[static_cast<size_t>(slot)].page] = -1;
             for (Recent& recent : m_recent) {
-                if (recent.slot == reused) recent = Recent{};
+                if (recent.slot == slot) recent = Recent{};
             }
         }
-        try {
-            readPage(index, m_slots[static_cast<size_t>(slot)]);
-        } catch (...) {
-            if (added) {
-                m_slots.pop_back();
-            } else {
-                m_slots[static_cast<size_t>(slot)].length = 0;
-                m_slots[static_cast<size_t>(slot)].lastUse = 0;  // first in line for reuse
-            }
-            throw;
-        }
+        Slot& fresh = m_slots[static_cast<size_t>(slot)];
+        const uint64_t start = index * kPageSize;
+        fresh.data = m_bytes + start;
+        fresh.page = index;
+        fresh.length = std::min(kPageSize, m_size - start);
         m_slotByPage[index] = static_cast<int16_t>(slot);
+        ++m_pageReads;
     }
-    Slot& current = m_slots[static_cast<size_t>(slot)];
-    current.lastUse = ++m_clock;
+    makeNewest(slot);
+    const Slot& current = m_slots[static_cast<size_t>(slot)];
     if (within >= current.length) failPastEnd();
-    if (m_recent[0].slot != &current) {
+    if (m_recent[0].slot != slot) {
         m_recent[1] = m_recent[0];
-        m_recent[0] = Recent{index, current.length, current.data.get(), &current};
+        m_recent[0] = Recent{index, current.length, current.data, slot};
     }
-    return current.data.get() + within;
-}
-
-void PagedFileSource::readPage(uint64_t index, Slot& slot) {
-    uint64_t start = index * kPageSize;
-    if (start >= m_size) failPastEnd();
-    uint64_t length = std::min(kPageSize, m_size - start);
-    if (m_inMemory) {
-        std::memcpy(slot.data.get(), m_memory.data() + start, static_cast<size_t>(length));
-    } else {
-        if (std::fseek(m_file, static_cast<long>(start), SEEK_SET) != 0 ||
-            std::fread(slot.data.get(), 1, static_cast<size_t>(length), m_file) != length) {
-            failPastEnd();
-        }
-    }
-    slot.page = index;
-    slot.length = length;
-    ++m_pageReads;
+    return current.data + within;
 }
 
 void PagedFileSource::copyTo(uint64_t offset, size_t length, uint8_t* out) {

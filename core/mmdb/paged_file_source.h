@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
@@ -10,8 +9,11 @@
 namespace tovrel {
 
 // Random access to one file through a cache of 8192-byte pages (256 pages, least recently used
-// dropped first); the file is never read whole. Not thread-safe: reads update the cache.
-// Failures throw FormatError.
+// dropped first); the file is never read whole. The file is mapped read-only, so a page that
+// enters the cache is not copied: the cache only decides which pages are in use, and every
+// offset is checked against the length read at opening. A file replaced by a rename (as the
+// tools write it) leaves the mapping intact; truncating the mapped file in place is not
+// supported. Not thread-safe: reads update the cache. Failures throw FormatError.
 class PagedFileSource {
   public:
     static constexpr uint64_t kPageSize = 8192;
@@ -32,8 +34,8 @@ class PagedFileSource {
 
     uint8_t byteAt(uint64_t offset) { return *at(offset / kPageSize, offset % kPageSize); }
 
-    // The cached bytes from offset to the end of its page, without copying. Valid until the
-    // next call on this source.
+    // The bytes from offset to the end of its page, without copying. Valid until the source is
+    // closed.
     std::span<const uint8_t> bytesFrom(uint64_t offset) {
         const uint8_t* data = at(offset / kPageSize, offset % kPageSize);
         return {data, static_cast<size_t>(m_recent[0].length - offset % kPageSize)};
@@ -47,15 +49,18 @@ class PagedFileSource {
     void close();
 
     size_t cachedPageCount() const { return m_slots.size(); }
-    // How many pages were read from the file so far (cache misses).
+    // How many pages entered the cache so far (cache misses).
     uint64_t pageReads() const { return m_pageReads; }
 
   private:
+    // A cached page, in a list from most to least recently used: a miss drops the tail in
+    // constant time.
     struct Slot {
-        std::unique_ptr<uint8_t[]> data;
+        const uint8_t* data = nullptr;
         uint64_t page = 0;
         uint64_t length = 0;
-        uint64_t lastUse = 0;  // m_clock at the last access; the smallest is dropped first
+        int32_t newer = -1;
+        int32_t older = -1;
     };
 
     // The two most recently used pages, checked before the cache index: a decode alternates
@@ -64,7 +69,7 @@ class PagedFileSource {
         uint64_t page = UINT64_MAX;
         uint64_t length = 0;
         const uint8_t* data = nullptr;
-        Slot* slot = nullptr;
+        int32_t slot = -1;
     };
 
     PagedFileSource();
@@ -74,9 +79,9 @@ class PagedFileSource {
             return m_recent[0].data + within;
         }
         if (index == m_recent[1].page && within < m_recent[1].length) {
-            // The most recent page always holds the highest clock value, so LRU order stays exact.
+            // The most recent page is always the head of the list, so LRU order stays exact.
             std::swap(m_recent[0], m_recent[1]);
-            m_recent[0].slot->lastUse = ++m_clock;
+            makeNewest(m_recent[0].slot);
             return m_recent[0].data + within;
         }
         return page(index, within);
@@ -85,17 +90,21 @@ class PagedFileSource {
     // Makes the page the most recent one and returns the byte at within; fails when the page
     // holds no such byte.
     const uint8_t* page(uint64_t index, uint64_t within);
-    void readPage(uint64_t index, Slot& slot);
+    void unlink(int32_t slot);
+    // Puts a slot that is in no list at the newest end.
+    void pushNewest(int32_t slot);
+    void makeNewest(int32_t slot);
 
-    std::FILE* m_file = nullptr;
+    const uint8_t* m_bytes = nullptr;  // the mapping, or m_memory's bytes
+    void* m_mapping = nullptr;
     std::vector<uint8_t> m_memory;
-    bool m_inMemory = false;
     bool m_open = false;
     uint64_t m_size = 0;
 
     std::vector<int16_t> m_slotByPage;  // -1 when not cached
     std::vector<Slot> m_slots;
-    uint64_t m_clock = 0;
+    int32_t m_newest = -1;
+    int32_t m_oldest = -1;
     uint64_t m_pageReads = 0;
 
     Recent m_recent[2];

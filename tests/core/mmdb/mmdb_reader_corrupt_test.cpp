@@ -227,6 +227,12 @@ TEST(MmdbReaderCorrupt, HandMadeDataSectionsFailCleanly) {
         {"bytes past the data", {0x9D, 0x10, 1, 2}, "read past the end of the data section"},
         {"map key not a text", {0xE1, 0xA1, 0x05, 0x41, 'v'}, "map key is not a text at 23"},
         {"overlong UTF-8", {0x42, 0xC0, 0x80}, "invalid UTF-8 text at 22"},
+        // "a" is a one-byte text at 11; "b" a 94-byte one at the same offset, through another
+        // control byte: that the first was valid says nothing about the second.
+        {"texts sharing an offset",
+         concat({{0xE2, 0x41, 'a', 0x20, 0x0A, 0x41, 'b', 0x20, 0x09, 0x5D, 0x41, 'x'},
+                 repeat({0xFF}, 93)}),
+         "invalid UTF-8 text at 31"},
         {"UTF-16 surrogate", {0x43, 0xED, 0xA0, 0x80}, "invalid UTF-8 text at 22"},
         {"data cache container", {0x00, 0x05}, "unknown data type 12 at 22"},
         {"end marker", {0x00, 0x06}, "unknown data type 13 at 22"},
