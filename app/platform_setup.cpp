@@ -14,6 +14,7 @@
 #include "app/ui/filter_native_side.h"
 #include "app/ui/menu_bar_native_side.h"
 #include "app/ui/window_native_side.h"
+#include "app/update/release_number.h"
 
 #if defined(Q_OS_MACOS)
 #include "app/platform/macos/macos_platform.h"
@@ -78,7 +79,7 @@ MainWindowSetup PlatformSetup::windowSetup(SettingsStore& settings) {
     return {
         .settings = &settings, .appWindow = &m_platform->appWindow(),
         .urlOpener = &m_platform->urlOpener(), .fileSaver = &m_platform->fileSaver(),
-        .runningVersion = TOVREL_VERSION,
+        .runningVersion = releaseNumber(TOVREL_VERSION),
 #if !defined(Q_OS_MACOS)
         .windowButtonsInToolbar = false,  // the system draws the title bar
 #endif
