@@ -15,7 +15,6 @@ class ColumnHead : public Clickable<QAbstractButton> {
     ColumnHead(const QString& key, Qt::Alignment alignment, QWidget* parent = nullptr);
 
     void setLabel(const QString& label, bool active);
-    bool active() const { return m_active; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -19,7 +19,6 @@ class SortChip : public QWidget {
     SortChip(std::function<void()> onClear, QWidget* parent = nullptr);
 
     void setLabel(const QString& label);
-    const QString& label() const { return m_label; }
     // The chip's natural width; it is given less when the header is narrow.
     QSize sizeHint() const override;
 
