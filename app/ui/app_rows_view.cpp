@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -57,8 +58,9 @@ AppRowsView::AppRowsView(AppRowsCallbacks callbacks, QWidget* parent)
     m_clock.start();
     m_frames.setInterval(kFrameMs);
     connect(&m_frames, &QTimer::timeout, this, [this] {
-        viewport()->update();
-        if (!animating(nowMs())) m_frames.stop();
+        const int64_t now = nowMs();
+        viewport()->update(frameRegion(now));
+        if (!animating(now)) m_frames.stop();
     });
     m_toolTipTimer.setSingleShot(true);
     m_toolTipTimer.setInterval(kToolTipDelayMs);
@@ -156,7 +158,7 @@ double AppRowsView::selectedAmount(const std::string& rowId, int64_t now) const 
     return m.from + (m.to - m.from) * progress(now, m.startMs, kSelectionFadeMs);
 }
 
-bool AppRowsView::animating(int64_t now) const {
+bool AppRowsView::moving(int64_t now) const {
     const auto running = [now](const Motion& m, int duration) {
         return m.from != m.to && now - m.startMs < duration;
     };
@@ -166,10 +168,57 @@ bool AppRowsView::animating(int64_t now) const {
     for (const auto& [id, m] : m_selection) {
         if (running(m, kSelectionFadeMs)) return true;
     }
+    return false;
+}
+
+bool AppRowsView::animating(int64_t now) const {
+    if (moving(now)) return true;
     for (const auto& [key, flash] : m_dots) {
         if (flash.running(now)) return true;
     }
     return false;
+}
+
+QRegion AppRowsView::frameRegion(int64_t now) const {
+    // Rows that move or fade repaint whole; flashing dots only around their figures. A flash
+    // that ended since the last frame still gets its settled look drawn.
+    if (moving(now)) return viewport()->rect();
+    const auto flashing = [&](const std::string& rowId) {
+        for (const char* suffix : {"|out", "|in"}) {
+            const auto found = m_dots.find(rowId + suffix);
+            if (found != m_dots.end() && found->second.running(now - 2 * kFrameMs)) return true;
+        }
+        return false;
+    };
+    constexpr double kGlowReach = 14;
+    const double scroll = verticalScrollBar()->value();
+    const double width = viewport()->width();
+    const double height = viewport()->height();
+    const RowLayout app =
+        layoutAppRow(width, kAppRowHeight, m_inputs.fit.numbers, m_inputs.fit.bars);
+    const RowLayout op =
+        layoutOperatorRow(width, kOperatorRowHeight, m_inputs.fit.numbers, m_inputs.fit.bars);
+    QRegion region;
+    const auto add = [&](const RowLayout& layout, double top) {
+        const QRectF figures(layout.sentFigure.x, top + layout.sentFigure.y,
+                             layout.receivedFigure.right() - layout.sentFigure.x,
+                             layout.sentFigure.height);
+        region +=
+            figures.adjusted(-kGlowReach, -kGlowReach, kGlowReach, kGlowReach).toAlignedRect();
+    };
+    for (std::size_t b = 0; b < m_inputs.blocks.size(); ++b) {
+        const ListBlock& block = m_inputs.blocks[b];
+        const AppTraffic& record = recordOf(b);
+        const double top = blockTop(record.app.id, now) - scroll;
+        if (top + block.height <= 0 || top >= height) continue;
+        if (flashing(record.app.id)) add(app, top);
+        double y = top + kAppRowHeight;
+        for (const AppTraffic& operatorRow : block.operators) {
+            if (flashing(operatorRow.app.id)) add(op, y);
+            y += kOperatorRowHeight;
+        }
+    }
+    return region;
 }
 
 void AppRowsView::startFrames() {

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+class QRegion;
 class QScrollBar;
 
 #include <functional>
@@ -107,7 +108,9 @@ class AppRowsView : public QAbstractScrollArea {
     int64_t nowMs() const { return m_frameClock ? m_frameClock() : m_clock.elapsed(); }
     double blockTop(const std::string& id, int64_t now) const;
     double selectedAmount(const std::string& rowId, int64_t now) const;
+    bool moving(int64_t now) const;  // blocks gliding or selections fading
     bool animating(int64_t now) const;
+    QRegion frameRegion(int64_t now) const;
     void startFrames();
     void updateScrollRange();
     void styleScrollBar();
