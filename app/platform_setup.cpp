@@ -3,8 +3,11 @@
 #include <QDateTime>
 #include <QtGlobal>
 
+#include <utility>
+
 #include "app/filter/filter_texts.h"
 #include "app/live/flow_source.h"
+#include "app/platform/filter_backend.h"
 #include "app/platform/flow_source_for.h"
 #include "app/platform/platform.h"
 #include "app/platform/route_table.h"
@@ -19,6 +22,7 @@
 #if defined(Q_OS_MACOS)
 #include "app/platform/macos/macos_platform.h"
 #else
+#include "app/platform/linux/filter/linux_filter_backend.h"
 #include "app/platform/linux/linux_platform.h"
 #endif
 
@@ -55,6 +59,15 @@ PlatformSetup::PlatformSetup(const std::filesystem::path& executableDir)
     MethodChannel::link(m_filterChannel, m_filterNativeEnd);
     m_platform = std::make_unique<SystemPlatform>(SystemPaths::fromEnvironment(executableDir),
                                                   m_windowChannel, m_menuBarChannel);
+#if defined(Q_OS_MACOS)
+    // This build carries no network extension.
+    m_filterBackend = std::make_unique<UnavailableFilterBackend>(
+        "This build of Tovrel does not include its network filter extension.");
+#else
+    LinuxFilterSetup filter;
+    filter.helperProgram = LinuxFilterBackend::findHelper(executableDir.string());
+    m_filterBackend = std::make_unique<LinuxFilterBackend>(std::move(filter));
+#endif
 }
 
 PlatformSetup::~PlatformSetup() = default;
@@ -109,7 +122,7 @@ void PlatformSetup::attachWindow(QWidget& window) {
     if (!m_menuBarSide && MenuBarNativeSide::available()) {
         m_menuBarSide = std::make_unique<MenuBarNativeSide>(m_menuBarNativeEnd);
     }
-    m_filterNativeSide = new FilterNativeSide(m_filterNativeEnd, m_platform->filterBackend(),
+    m_filterNativeSide = new FilterNativeSide(m_filterNativeEnd, *m_filterBackend,
                                               &m_platform->urlOpener(), &window, &window);
 }
 

@@ -18,6 +18,7 @@ namespace tovrel {
 class MenuBarNativeSide;
 class Paths;
 class Platform;
+class FilterBackend;
 class FilterNativeSide;
 class WindowNativeSide;
 
@@ -54,6 +55,7 @@ class PlatformSetup {
     MethodChannel m_filterChannel;  // the application's end
     MethodChannel m_filterNativeEnd;
     QPointer<FilterNativeSide> m_filterNativeSide;
+    std::unique_ptr<FilterBackend> m_filterBackend;  // what lies behind the filter channel
 };
 
 }  // namespace tovrel

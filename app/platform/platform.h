@@ -7,7 +7,6 @@ namespace tovrel {
 
 class AppWindow;
 class FileSaver;
-class FilterBackend;
 class Paths;
 class ProcessControl;
 class RouteTable;
@@ -29,7 +28,6 @@ class Platform {
     // long as the meter lives.
     virtual std::unique_ptr<StatusMeter> statusMeter(std::function<void()> onOpenSettings) = 0;
     virtual ProcessControl& processControl() = 0;
-    virtual FilterBackend& filterBackend() = 0;
 };
 
 }  // namespace tovrel

@@ -2,7 +2,6 @@
 
 #include "app/platform/channel/channel_app_window.h"
 #include "app/platform/channel/channel_file_saver.h"
-#include "app/platform/filter_backend.h"
 #include "app/platform/linux/linux_paths.h"
 #include "app/platform/linux/linux_process_control.h"
 #include "app/platform/linux/linux_route_table.h"
@@ -29,7 +28,6 @@ class LinuxPlatform : public Platform {
     RouteTable& routeTable() override { return m_routeTable; }
     std::unique_ptr<StatusMeter> statusMeter(std::function<void()> onOpenSettings) override;
     ProcessControl& processControl() override { return m_processControl; }
-    FilterBackend& filterBackend() override { return m_filterBackend; }
 
   private:
     LinuxPaths m_paths;
@@ -39,7 +37,6 @@ class LinuxPlatform : public Platform {
     LinuxRouteTable m_routeTable;
     MethodChannel& m_menuBarChannel;
     LinuxProcessControl m_processControl;
-    UnavailableFilterBackend m_filterBackend{"Blocking apps is not available on Linux yet."};
 };
 
 }  // namespace tovrel

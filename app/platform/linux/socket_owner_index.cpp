@@ -81,6 +81,8 @@ std::string baseName(std::string_view path) {
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+}  // namespace
+
 // The executable's file name; a process whose executable cannot be read (another user's)
 // falls back to argv[0], then to the kernel's short name.
 std::string processNameAt(int pidDir) {
@@ -101,8 +103,6 @@ std::string processNameAt(int pidDir) {
     }
     return readFirstLineAt(pidDir, "comm").value_or("");
 }
-
-}  // namespace
 
 SocketOwnerIndex::SocketOwnerIndex(std::string procRoot) : m_procRoot(std::move(procRoot)) {}
 

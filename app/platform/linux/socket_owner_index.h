@@ -19,6 +19,11 @@ struct SocketOwner {
     bool operator==(const SocketOwner&) const = default;
 };
 
+// The name a process's traffic is shown under, from its /proc folder (an open directory): the
+// executable's file name; argv[0] when the executable cannot be read (another user's), then the
+// kernel's short name. The network filter names blocked processes through the same function.
+std::string processNameAt(int pidDir);
+
 // Maps socket inodes to the processes that hold them, through <procRoot>/<pid>/fd. Reading
 // every descriptor of every process is the expensive part, so:
 // - owners are cached, and the tree is scanned only for inodes it has not been asked about,

@@ -3,7 +3,6 @@
 #include "app/platform/channel/channel_app_window.h"
 #include "app/platform/channel/channel_file_saver.h"
 #include "app/platform/channel/channel_status_meter.h"
-#include "app/platform/filter_backend.h"
 #include "app/platform/macos/macos_paths.h"
 #include "app/platform/macos/macos_process_control.h"
 #include "app/platform/macos/macos_route_table.h"
@@ -34,7 +33,6 @@ class MacosPlatform : public Platform {
     RouteTable& routeTable() override { return m_routeTable; }
     std::unique_ptr<StatusMeter> statusMeter(std::function<void()> onOpenSettings) override;
     ProcessControl& processControl() override { return m_processControl; }
-    FilterBackend& filterBackend() override { return m_filterBackend; }
 
   private:
     MacosPaths m_paths;
@@ -44,9 +42,6 @@ class MacosPlatform : public Platform {
     MacosRouteTable m_routeTable;
     MethodChannel& m_menuBarChannel;
     MacosProcessControl m_processControl;
-    // This build carries no network extension.
-    UnavailableFilterBackend m_filterBackend{
-        "This build of Tovrel does not include its network filter extension."};
 };
 
 }  // namespace tovrel
