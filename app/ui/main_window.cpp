@@ -342,7 +342,7 @@ void MainWindow::rebuild() {
         m_selectionBanner->hide();
     }
     m_summary->setInputs({m_derivation.paneVisible, m_derivation.paneLive, m_view.period,
-                          m_derivation.selectionLabel});
+                          m_view.range, m_derivation.selectionLabel});
     const std::optional<int64_t> periodLength = duration(m_view.period);
     m_strip->setInputs(
         {.days = m_dailyBars,

@@ -282,8 +282,8 @@ void SummaryPane::chooseAmounts(bool showAmounts) {
 
 void SummaryPane::rebuildContent() {
     m_column->toggle().setShowAmounts(m_showAmounts);
-    m_column->setContent(
-        summaryContent(m_summary, m_inputs.period, m_inputs.selectionLabel, m_showAmounts));
+    m_column->setContent(summaryContent(m_summary, m_inputs.period, m_inputs.range,
+                                        m_inputs.selectionLabel, m_showAmounts));
 }
 
 const SummaryContent& SummaryPane::content() const { return m_column->content(); }

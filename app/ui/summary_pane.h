@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/history/history_range.h"
 #include "app/history/period.h"
 #include "app/model/app_traffic.h"
 #include "app/ui/state/summary_content.h"
@@ -23,6 +24,7 @@ struct SummaryPaneInputs {
     TrafficList periodList;
     TrafficList liveList;
     Period period = Period::all;
+    std::optional<HistoryRange> range;  // the days picked on the history strip, if any
     std::optional<std::string> selectionLabel;
 };
 

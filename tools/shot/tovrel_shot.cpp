@@ -17,6 +17,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -250,7 +251,24 @@ int main(int argc, char** argv) {
     tovrel::MainWindow& window = app.window();
     window.resize(options->width, options->height);
     window.show();
-    runUntil([&] { return !app.session().starting() && *remaining == 0; }, 20000);
+    // However long the recording is: only a replay that stops moving for 20 s gives up.
+    size_t lastRemaining = *remaining;
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    runUntil(
+        [&] {
+            if (*remaining != lastRemaining) {
+                lastRemaining = *remaining;
+                sinceProgress.restart();
+            }
+            const bool done = !app.session().starting() && *remaining == 0;
+            return done || sinceProgress.elapsed() > 20000;
+        },
+        std::numeric_limits<int>::max());
+    if (*remaining != 0) {
+        std::cerr << "tovrel-shot: the replay stopped with " << *remaining << " snapshots left\n";
+        return 1;
+    }
     runUntil([] { return false; }, 100);
     if (!options->expand.empty()) expandApps(window.appList(), options->expand);
     if (options->pickDays > 0) pickLastDays(window.historyStrip(), options->pickDays);

@@ -21,13 +21,13 @@ std::string periodPhrase(Period period) {
     return lowerCase(label(period));
 }
 
+}  // namespace
+
 std::string rangePhrase(const HistoryRange& range) {
     const std::string first = monthDay(range.start);
     const std::string last = monthDay(range.end - 1);
     return first == last ? first : first + " – " + last;
 }
-
-}  // namespace
 
 std::string monthDay(int64_t ms) {
     int64_t seconds = ms / 1000;

@@ -16,6 +16,9 @@ namespace tovrel {
 // The local date of `ms` as the English month abbreviation and the day: "Mar 4".
 std::string monthDay(int64_t ms);
 
+// The days of a picked range: "Mar 4", or "Mar 1 – Mar 4" when it spans several.
+std::string rangePhrase(const HistoryRange& range);
+
 // The sentence under "Traffic Totals" saying what the totals cover: the period or the dragged
 // days, the selection, the search and the filter.
 std::string trafficTotalsText(const std::optional<std::string>& selectionLabel,

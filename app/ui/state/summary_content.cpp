@@ -2,6 +2,7 @@
 
 #include "app/model/text_case.h"
 #include "app/model/traffic_labels.h"
+#include "app/ui/state/history_strip_text.h"
 #include "app/ui/values/byte_format.h"
 #include "core/dimensions/eea_countries.h"
 
@@ -43,6 +44,7 @@ std::string liveRateText(int64_t liveBytes) {
 }
 
 SummaryContent summaryContent(const Summary& summary, Period period,
+                              const std::optional<HistoryRange>& range,
                               const std::optional<std::string>& selectionLabel, bool showAmounts) {
     SummaryContent c;
     c.rightNowHeading = selectionLabel ? "Right now · " + *selectionLabel : "Right now";
@@ -51,8 +53,13 @@ SummaryContent summaryContent(const Summary& summary, Period period,
     c.whereHeading =
         selectionLabel ? "Where " + *selectionLabel + "'s data went" : "Where your data went";
     // All history reads as the strip's sentence names it; "show all" is the menu's command.
-    c.subLine = "by operator jurisdiction, " +
-                (period == Period::all ? std::string("all history") : lowerCase(label(period)));
+    std::string span = lowerCase(label(period));
+    if (range) {
+        span = rangePhrase(*range);
+    } else if (period == Period::all) {
+        span = "all history";
+    }
+    c.subLine = "by operator jurisdiction, " + span;
     c.total = formatBytes(summary.sent());
 
     // The bar's order; the legend lists the first three always, the last two when they moved

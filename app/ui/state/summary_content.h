@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/history/history_range.h"
 #include "app/history/period.h"
 #include "app/model/jurisdiction_class.h"
 #include "app/model/summary.h"
@@ -58,7 +59,9 @@ struct SummaryContent {
 // `liveBytes` cover the live feed's five one-second samples; the rate is their fifth.
 std::string liveRateText(int64_t liveBytes);
 
+// With days picked on the history strip the sub-line names them rather than the period.
 SummaryContent summaryContent(const Summary& summary, Period period,
+                              const std::optional<HistoryRange>& range,
                               const std::optional<std::string>& selectionLabel, bool showAmounts);
 
 }  // namespace tovrel

@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/history/history_test_support.h"
+
 namespace tovrel {
 namespace {
+
+using testing::TimeZone;
 
 std::vector<std::string> legendLabels(const SummaryContent& c) {
     std::vector<std::string> labels;
@@ -23,7 +27,7 @@ std::vector<std::string> legendFigures(const SummaryContent& c) {
 const std::vector<std::string> kFixedRows = {"EEA-based operators", "US-based operators", "Other"};
 
 TEST(SummaryContent, NoTrafficShowsZerosAnEmptyBarAndNoOperators) {
-    const SummaryContent c = summaryContent({}, Period::all, std::nullopt, false);
+    const SummaryContent c = summaryContent({}, Period::all, std::nullopt, std::nullopt, false);
     EXPECT_EQ(c.rightNowHeading, "Right now");
     EXPECT_EQ(c.outRate, "0 B/s");
     EXPECT_EQ(c.inRate, "0 B/s");
@@ -41,7 +45,7 @@ TEST(SummaryContent, RatesAreAFifthOfTheLiveWindowTruncated) {
     Summary s;
     s.liveSent = 9;
     s.liveReceived = 5 * 1536 + 4;
-    const SummaryContent c = summaryContent(s, Period::hour, std::nullopt, false);
+    const SummaryContent c = summaryContent(s, Period::hour, std::nullopt, std::nullopt, false);
     EXPECT_EQ(c.outRate, "1 B/s");
     EXPECT_EQ(c.inRate, "1.5 KB/s");
 }
@@ -89,7 +93,8 @@ TEST(SummaryContent, SharesOfWhatMovedAndTheBarInItsFixedOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const SummaryContent content = summaryContent(c.summary, Period::all, std::nullopt, false);
+        const SummaryContent content =
+            summaryContent(c.summary, Period::all, std::nullopt, std::nullopt, false);
         EXPECT_EQ(legendLabels(content), c.labels);
         EXPECT_EQ(legendFigures(content), c.figures);
         std::vector<JurisdictionClass> segments;
@@ -109,16 +114,24 @@ TEST(SummaryContent, AmountsShowSentAndReceivedWithArrows) {
     Summary s;
     s.eeaSent = 1280;
     s.eeaReceived = 1'048'576;
-    const SummaryContent c = summaryContent(s, Period::all, std::nullopt, true);
+    const SummaryContent c = summaryContent(s, Period::all, std::nullopt, std::nullopt, true);
     ASSERT_EQ(c.legend.size(), 3u);
     EXPECT_EQ(c.legend[0].figure.substr(c.legend[0].figure.find(' ')), " KB ↑  1.0 MB ↓");
     EXPECT_EQ(c.legend[1].figure, "0 B ↑  0 B ↓");
 }
 
+TEST(SummaryContent, PickedDaysNameTheSubLine) {
+    const TimeZone zone("UTC0");
+    const HistoryRange days{1'741'046'400'000, 1'741'046'400'000 + 2 * 86'400'000};  // Mar 4, 5
+    EXPECT_EQ(summaryContent({}, Period::hour, days, std::nullopt, false).subLine,
+              "by operator jurisdiction, Mar 4 – Mar 5");
+}
+
 TEST(SummaryContent, ASelectionNamesEveryHeading) {
     Summary s;
     s.topOperators = {{"Hetzner Online", "DE", 2048}, {"Google", "US", 10}, {"Mystery", {}, 0}};
-    const SummaryContent c = summaryContent(s, Period::hours24, "Mail · Google", false);
+    const SummaryContent c =
+        summaryContent(s, Period::hours24, std::nullopt, "Mail · Google", false);
     EXPECT_EQ(c.rightNowHeading, "Right now · Mail · Google");
     EXPECT_EQ(c.whereHeading, "Where Mail · Google's data went");
     EXPECT_EQ(c.subLine, "by operator jurisdiction, last 24 hours");
