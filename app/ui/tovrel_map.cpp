@@ -1,6 +1,7 @@
 #include "app/ui/tovrel_map.h"
 
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QWheelEvent>
@@ -220,9 +221,42 @@ void TovrelMap::paintEvent(QPaintEvent*) {
                                                       m_hovered, m_labels, m_layout.hasSelection),
                        transform, size(), ratio);
 
-    const MapView shown = m_controller->shownView();
-    paintMapCaption(painter, shown, theme, QPointF(14, 12));
-    paintMapLegend(painter, shown, theme, QPointF(width() - 12, height() - 12));
+    const OverlayKey overlay{m_controller->shownView(), theme, size(), ratio};
+    if (overlay != m_overlayKey) {
+        m_overlay = QImage(static_cast<int>(std::ceil(width() * ratio)),
+                           static_cast<int>(std::ceil(height() * ratio)),
+                           QImage::Format_ARGB32_Premultiplied);
+        m_overlay.setDevicePixelRatio(ratio);
+        m_overlay.fill(Qt::transparent);
+        QPainter layer(&m_overlay);
+        paintMapCaption(layer, overlay.view, theme, QPointF(14, 12));
+        paintMapLegend(layer, overlay.view, theme, QPointF(width() - 12, height() - 12));
+        layer.end();
+        m_overlayKey = overlay;
+    }
+    painter.drawImage(QPointF(0, 0), m_overlay);
+}
+
+bool TovrelMap::event(QEvent* event) {
+    if (event->type() != QEvent::NativeGesture) return QWidget::event(event);
+    // A trackpad pinch: past 1.25 times it zooms in one level at its centre, below 0.8 out; a
+    // sustained pinch steps at most once per camera animation.
+    auto* gesture = static_cast<QNativeGestureEvent*>(event);
+    if (gesture->gestureType() == Qt::BeginNativeGesture) m_pinchScale = 1;
+    if (gesture->gestureType() == Qt::ZoomNativeGesture && m_controller) {
+        m_pinchScale *= 1 + gesture->value();
+        const MapPoint at{gesture->position().x(), gesture->position().y()};
+        const int level = m_controller->level();
+        if (m_pinchScale > 1.25) {
+            m_controller->zoomAt(at, level - 1);
+            m_pinchScale = 1;
+        } else if (m_pinchScale < 0.8) {
+            m_controller->zoomAt(at, level + 1);
+            m_pinchScale = 1;
+        }
+    }
+    event->accept();
+    return true;
 }
 
 void TovrelMap::wheelEvent(QWheelEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -59,6 +60,7 @@ class TovrelMap : public QWidget {
     std::optional<QPointF> viewPositionOf(const std::string& id) const;
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -101,6 +103,17 @@ class TovrelMap : public QWidget {
     LayerCache m_arcsLayer;
     LayerCache m_nodesLayer;
 
+    // The caption and legend, drawn again only when the view, the look or the size change.
+    struct OverlayKey {
+        MapView view = MapView::location;
+        MapTheme theme = MapTheme::light();
+        QSize size;
+        double ratio = 0;
+        bool operator==(const OverlayKey&) const = default;
+    };
+    QImage m_overlay;
+    std::optional<OverlayKey> m_overlayKey;
+
     bool m_layoutDirty = true;
     MapLayout m_layout;
     double m_layoutScale = 0;
@@ -110,6 +123,7 @@ class TovrelMap : public QWidget {
     std::optional<QPointF> m_pressAt;
     QPointF m_lastDrag;
     bool m_dragged = false;
+    double m_pinchScale = 1;  // of the running pinch since its last zoom step
 
     ZoomButton* m_zoomIn;
     ZoomButton* m_zoomOut;

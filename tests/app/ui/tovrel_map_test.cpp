@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -90,6 +92,23 @@ TEST_F(TovrelMapTest, AWheelStepZoomsOneLevelAroundThePointer) {
     const MapPoint after = controller.camera().toWorldPoint({600, 200}, controller.size());
     EXPECT_NEAR(after.x, before.x, 1e-9);
     EXPECT_NEAR(after.y, before.y, 1e-9);
+}
+
+TEST_F(TovrelMapTest, APinchPastAQuarterZoomsInOneLevel) {
+    show(false);
+    auto pinch = [this](Qt::NativeGestureType type, double value) {
+        QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2,
+                                  QPointF(400, 300), QPointF(400, 300),
+                                  map->mapToGlobal(QPointF(400, 300)), value, QPointF());
+        QCoreApplication::sendEvent(map.get(), &event);
+    };
+    pinch(Qt::BeginNativeGesture, 0);
+    pinch(Qt::ZoomNativeGesture, 0.1);
+    EXPECT_FALSE(controller.cameraAnimating()) << "1.1 times: nothing yet";
+    pinch(Qt::ZoomNativeGesture, 0.2);
+    EXPECT_TRUE(controller.cameraAnimating());
+    finishAnimations();
+    EXPECT_EQ(controller.level(), -1);
 }
 
 TEST_F(TovrelMapTest, DragPansAndATapOnANodeSelectsIt) {
