@@ -93,7 +93,9 @@ TEST(HistoryStoreCrash, KilledWhileSavingOpensWithTheLastCommittedSave) {
 
     int64_t stored = 0;  // the save the file held after the previous kill
     int kills = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    // The deadline only guards against a hang: a loaded machine takes longer per kill, and the
+    // test wants its kills, not a speed.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (kills < 25 && std::chrono::steady_clock::now() < deadline) {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
