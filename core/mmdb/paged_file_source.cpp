@@ -70,8 +70,8 @@ PagedFileSource& PagedFileSource::operator=(PagedFileSource&& other) noexcept {
     m_size = other.m_size;
     m_slotByPage = std::move(other.m_slotByPage);
     m_slots = std::move(other.m_slots);
-    m_newest = std::exchange(other.m_newest, -1);
-    m_oldest = std::exchange(other.m_oldest, -1);
+    m_lastUse = other.m_lastUse;
+    m_clock = other.m_clock;
     m_pageReads = other.m_pageReads;
     m_recent[0] = std::exchange(other.m_recent[0], Recent{});
     m_recent[1] = std::exchange(other.m_recent[1], Recent{});
@@ -89,41 +89,15 @@ void PagedFileSource::close() {
     m_memory.clear();
     m_memory.shrink_to_fit();
     m_slots.clear();
-    m_newest = m_oldest = -1;
     std::fill(m_slotByPage.begin(), m_slotByPage.end(), int16_t{-1});
     forgetRecent();
 }
 
 void PagedFileSource::forgetRecent() { m_recent[0] = m_recent[1] = Recent{}; }
 
-void PagedFileSource::unlink(int32_t slot) {
-    Slot& s = m_slots[static_cast<size_t>(slot)];
-    if (s.newer >= 0) {
-        m_slots[static_cast<size_t>(s.newer)].older = s.older;
-    } else {
-        m_newest = s.older;
-    }
-    if (s.older >= 0) {
-        m_slots[static_cast<size_t>(s.older)].newer = s.newer;
-    } else {
-        m_oldest = s.newer;
-    }
-    s.newer = s.older = -1;
-}
-
-void PagedFileSource::pushNewest(int32_t slot) {
-    Slot& s = m_slots[static_cast<size_t>(slot)];
-    s.newer = -1;
-    s.older = m_newest;
-    if (m_newest >= 0) m_slots[static_cast<size_t>(m_newest)].newer = slot;
-    m_newest = slot;
-    if (m_oldest < 0) m_oldest = slot;
-}
-
-void PagedFileSource::makeNewest(int32_t slot) {
-    if (slot == m_newest) return;
-    unlink(slot);
-    pushNewest(slot);
+int32_t PagedFileSource::oldestSlot() const {
+    const auto oldest = std::min_element(m_lastUse.begin(), m_lastUse.begin() + m_slots.size());
+    return static_cast<int32_t>(oldest - m_lastUse.begin());
 }
 
 const uint8_t* PagedFileSource::page(uint64_t index, uint64_t within) {
@@ -134,9 +108,8 @@ const uint8_t* PagedFileSource::page(uint64_t index, uint64_t within) {
         if (m_slots.size() < kCapacity) {
             slot = static_cast<int32_t>(m_slots.size());
             m_slots.emplace_back();
-            pushNewest(slot);
         } else {
-            slot = m_oldest;
+            slot = oldestSlot();
             m_slotByPage[m_slots[static_cast<size_t>(slot)].page] = -1;
             for (Recent& recent : m_recent) {
                 if (recent.slot == slot) recent = Recent{};
@@ -150,7 +123,7 @@ const uint8_t* PagedFileSource::page(uint64_t index, uint64_t within) {
         m_slotByPage[index] = static_cast<int16_t>(slot);
         ++m_pageReads;
     }
-    makeNewest(slot);
+    m_lastUse[static_cast<size_t>(slot)] = ++m_clock;
     const Slot& current = m_slots[static_cast<size_t>(slot)];
     if (within >= current.length) failPastEnd();
     if (m_recent[0].slot != slot) {

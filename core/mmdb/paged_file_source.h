@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -53,14 +54,10 @@ class PagedFileSource {
     uint64_t pageReads() const { return m_pageReads; }
 
   private:
-    // A cached page, in a list from most to least recently used: a miss drops the tail in
-    // constant time.
     struct Slot {
         const uint8_t* data = nullptr;
         uint64_t page = 0;
         uint64_t length = 0;
-        int32_t newer = -1;
-        int32_t older = -1;
     };
 
     // The two most recently used pages, checked before the cache index: a decode alternates
@@ -79,9 +76,9 @@ class PagedFileSource {
             return m_recent[0].data + within;
         }
         if (index == m_recent[1].page && within < m_recent[1].length) {
-            // The most recent page is always the head of the list, so LRU order stays exact.
+            // The most recent page always holds the highest clock value, so LRU order stays exact.
             std::swap(m_recent[0], m_recent[1]);
-            makeNewest(m_recent[0].slot);
+            m_lastUse[static_cast<size_t>(m_recent[0].slot)] = ++m_clock;
             return m_recent[0].data + within;
         }
         return page(index, within);
@@ -90,10 +87,9 @@ class PagedFileSource {
     // Makes the page the most recent one and returns the byte at within; fails when the page
     // holds no such byte.
     const uint8_t* page(uint64_t index, uint64_t within);
-    void unlink(int32_t slot);
-    // Puts a slot that is in no list at the newest end.
-    void pushNewest(int32_t slot);
-    void makeNewest(int32_t slot);
+    // The slot used least recently, found by one pass over the use clocks, which lie together
+    // apart from the slots so that the pass is short.
+    int32_t oldestSlot() const;
 
     const uint8_t* m_bytes = nullptr;  // the mapping, or m_memory's bytes
     void* m_mapping = nullptr;
@@ -103,8 +99,8 @@ class PagedFileSource {
 
     std::vector<int16_t> m_slotByPage;  // -1 when not cached
     std::vector<Slot> m_slots;
-    int32_t m_newest = -1;
-    int32_t m_oldest = -1;
+    std::array<uint64_t, kCapacity> m_lastUse{};  // m_clock at each slot's last use
+    uint64_t m_clock = 0;
     uint64_t m_pageReads = 0;
 
     Recent m_recent[2];
