@@ -27,11 +27,13 @@ void RowActions::startFilter() {
     FilterControl* control = m_filter.get();
     connect(control, &FilterControl::changed, this, &RowActions::changed);
     // One-shot listeners: each disconnects itself the first time its state arrives.
+    // The launch nudge only for someone who blocks apps: installing asks for a password, which
+    // nobody who never blocked anything should meet at every start.
     auto askOnLaunch = std::make_shared<QMetaObject::Connection>();
-    *askOnLaunch = connect(control, &FilterControl::changed, this, [control, askOnLaunch] {
+    *askOnLaunch = connect(control, &FilterControl::changed, this, [this, control, askOnLaunch] {
         if (control->status().state == FilterState::unknown) return;
         QObject::disconnect(*askOnLaunch);
-        control->askForFilter();
+        if (!blockedForFilter().empty()) control->askForFilter();
     });
     auto updateOnce = std::make_shared<QMetaObject::Connection>();
     *updateOnce = connect(control, &FilterControl::changed, this, [control, updateOnce] {

@@ -48,8 +48,8 @@ class RowActions : public QObject {
     ~RowActions() override;
 
     // Creates the filter control, asks it for its status and gives it the blocked apps; on
-    // launch, the first status that is known asks for the filter, and the first that is
-    // `filtering` sends it an update.
+    // launch, the first status that is known asks for the filter when some app is blocked, and
+    // the first that is `filtering` sends it an update.
     void startFilter();
     FilterControl* filterControl() const { return m_filter.get(); }
 

@@ -120,6 +120,7 @@ TEST_F(MainWindowActionsTest, QuitAndKillEndARealChildAfterTheQuestion) {
 TEST_F(MainWindowActionsTest, BlockFollowsTheFilterAndLaunchAsksForItOnce) {
     filterSide.answer(QStringLiteral("state"), "disabled");
     filterSide.answer(QStringLiteral("enable"), "filtering");
+    settings.update(settings.settings().copyWith({.blockedApps = std::set<std::string>{"Zoom"}}));
     MainWindowSetup windowSetup = setup();
     windowSetup.filterChannel = &filterEnd;
     auto window = openWindow(1200, 800, windowSetup);
@@ -130,11 +131,14 @@ TEST_F(MainWindowActionsTest, BlockFollowsTheFilterAndLaunchAsksForItOnce) {
     ASSERT_NE(window->rowActions().filterControl(), nullptr);
     EXPECT_EQ(window->rowActions().filterControl()->status().state, FilterState::filtering);
 
-    ingest(rowOf("Zoom", {}));
-    chooseInRowMenu(*window, "Zoom", ProcessAction::block);
+    session->ingest(std::make_shared<const std::vector<AppTraffic>>(
+        std::vector<AppTraffic>{rowOf("Arc", {}), rowOf("Zoom", {})}));
+    chooseInRowMenu(*window, "Arc", ProcessAction::block);
     settle();
-    EXPECT_EQ(settings.settings().blockedApps, std::set<std::string>{"Zoom"});
-    EXPECT_EQ(window->blockedShown(), std::set<std::string>{"Zoom"});
+    EXPECT_EQ(settings.settings().blockedApps, (std::set<std::string>{"Arc", "Zoom"}));
+    EXPECT_EQ(window->blockedShown(), (std::set<std::string>{"Arc", "Zoom"}));
+    chooseInRowMenu(*window, "Arc", ProcessAction::unblock);
+    settle();
 
     // Switched off: nothing shows blocked and the row offers Block, though the list is kept.
     filterSide.push(ScriptedFilterSide::status("disabled"));
@@ -154,6 +158,17 @@ TEST_F(MainWindowActionsTest, BlockFollowsTheFilterAndLaunchAsksForItOnce) {
     ASSERT_FALSE(sent.empty());
     EXPECT_TRUE(sent.back().argument.toMap().value("rows").toList().isEmpty());
     EXPECT_EQ(filterSide.callsOf(QStringLiteral("update")).size(), 1u);
+}
+
+TEST_F(MainWindowActionsTest, LaunchWithNothingBlockedDoesNotAskForTheFilter) {
+    filterSide.answer(QStringLiteral("state"), "notInstalled");
+    MainWindowSetup windowSetup = setup();
+    windowSetup.filterChannel = &filterEnd;
+    auto window = openWindow(1200, 800, windowSetup);
+    settle();
+    EXPECT_EQ(window->rowActions().filterControl()->status().state, FilterState::notInstalled);
+    EXPECT_TRUE(filterSide.callsOf(QStringLiteral("install")).empty());
+    EXPECT_TRUE(filterSide.callsOf(QStringLiteral("alert")).empty());
 }
 
 TEST_F(MainWindowActionsTest, SettingsShowTheFilterAndItsButtons) {
