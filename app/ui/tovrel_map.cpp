@@ -121,9 +121,8 @@ void TovrelMap::onFrame() {
     ++m_frames;
     if (m_clockRuns) m_clock.setSeconds(static_cast<double>(m_clockStart.nsecsElapsed()) / 1e9);
     if (m_controller && m_controller->needsFrames()) {
-        static QElapsedTimer monotonic;
-        if (!monotonic.isValid()) monotonic.start();
-        m_controller->tick(static_cast<double>(monotonic.nsecsElapsed()) / 1e6);
+        if (!m_frameTime.isValid()) m_frameTime.start();
+        m_controller->tick(static_cast<double>(m_frameTime.nsecsElapsed()) / 1e6);
     }
     syncTicker();
     update();

@@ -89,6 +89,7 @@ class TovrelMap : public QWidget {
 
     QTimer m_ticker;
     QElapsedTimer m_clockStart;
+    QElapsedTimer m_frameTime;  // the controller's animations, in milliseconds
     bool m_clockRuns = false;
     int m_frames = 0;
     PulseClock m_clock;
