@@ -285,7 +285,8 @@ void AppRowsView::paintEvent(QPaintEvent* event) {
     const double scroll = verticalScrollBar()->value();
     const double width = viewport()->width();
     const double height = viewport()->height();
-    const std::optional<Hit> hovered = m_pointer ? std::optional(hitAt(*m_pointer)) : std::nullopt;
+    // No pointer is a hit on nothing.
+    const Hit hovered = m_pointer ? hitAt(*m_pointer) : Hit{};
     m_paintedBlocks = 0;
 
     for (std::size_t b = 0; b < m_inputs.blocks.size(); ++b) {
@@ -299,7 +300,7 @@ void AppRowsView::paintEvent(QPaintEvent* event) {
             const auto found = m_dots.find(rowId + suffix);
             return found == m_dots.end() ? 1.0 : found->second.value(now);
         };
-        const bool overBlock = hovered && hovered->part != Part::none && hovered->block == b;
+        const bool overBlock = hovered.part != Part::none && hovered.block == b;
         RowPaint row;
         row.record = &record;
         row.chip = chipOf(record);
@@ -308,8 +309,8 @@ void AppRowsView::paintEvent(QPaintEvent* event) {
         row.feedClockMs = m_inputs.feedClockMs;
         row.selected = selectedAmount(record.app.id, now);
         row.selectedNow = m_inputs.selectedApp == record.app.id && !m_inputs.selectedOperator;
-        row.hovered = overBlock && (hovered->part == Part::app || hovered->part == Part::chevron ||
-                                    hovered->part == Part::menu || hovered->part == Part::chip);
+        row.hovered = overBlock && (hovered.part == Part::app || hovered.part == Part::chevron ||
+                                    hovered.part == Part::menu || hovered.part == Part::chip);
         row.blocked = m_inputs.blocked.contains(record.app.id);
         row.expandable = !record.destinations.empty();
         row.expanded = m_inputs.expanded.contains(record.app.id);
@@ -328,8 +329,8 @@ void AppRowsView::paintEvent(QPaintEvent* event) {
                 m_inputs.selectedApp == record.app.id && m_inputs.selectedOperator == op.app.name;
             opRow.hovered =
                 overBlock &&
-                (hovered->part == Part::operatorRow || hovered->part == Part::operatorChip) &&
-                hovered->operatorIndex == o;
+                (hovered.part == Part::operatorRow || hovered.part == Part::operatorChip) &&
+                hovered.operatorIndex == o;
             opRow.blocked = false;
             opRow.sentDotValue = dot(op.app.id, "|out");
             opRow.receivedDotValue = dot(op.app.id, "|in");
@@ -337,7 +338,7 @@ void AppRowsView::paintEvent(QPaintEvent* event) {
         }
         if (block.more > 0) {
             paintMoreRow(p, QRectF(0, y, width, kOperatorRowHeight), block.more,
-                         overBlock && hovered->part == Part::more, theme);
+                         overBlock && hovered.part == Part::more, theme);
             y += kOperatorRowHeight;
         }
         if (y > top + kAppRowHeight) p.fillRect(QRectF(0, y - 1, width, 1), qColor(theme.hairline));

@@ -36,73 +36,76 @@ TEST(FilterState, ChannelStringsAndNudges) {
 
 TEST(FilterTexts, AlertsForEveryState) {
     const FilterWords words = macosFilterWords();
+    // The detail is plain text here: aggregate arrays of nested strings set off GCC 12's
+    // -Wmaybe-uninitialized in optimised builds.
     const struct {
-        FilterStatus status;
+        FilterState state;
+        const char* detail;
         std::optional<FilterAlert> alert;
     } cases[] = {
-        {{FilterState::awaitingApproval, "", false},
+        {FilterState::awaitingApproval, "",
          FilterAlert{kTitle,
                      "macOS is waiting for you to approve it. In System Settings → General → "
                      "Login Items & Extensions → Network Extensions, turn on Tovrel, then block "
                      "again.",
                      true}},
-        {{FilterState::notInApplications, "", false},
+        {FilterState::notInApplications, "",
          FilterAlert{kTitle,
                      "macOS only installs it for a copy in your Applications folder. Move Tovrel "
                      "there, open it from there, then block again.",
                      false}},
-        {{FilterState::needsReboot, "", false},
+        {FilterState::needsReboot, "",
          FilterAlert{kTitle,
                      "It is installed and starts after you restart this computer. Block again "
                      "after the restart.",
                      false}},
-        {{FilterState::error, "  the extension crashed ", false},
+        {FilterState::error, "  the extension crashed ",
          FilterAlert{kTitle, "macOS reported: the extension crashed.", false}},
-        {{FilterState::error, "denied!", false},
-         FilterAlert{kTitle, "macOS reported: denied!", false}},
-        {{FilterState::error, " \t", false},
+        {FilterState::error, "denied!", FilterAlert{kTitle, "macOS reported: denied!", false}},
+        {FilterState::error, " \t",
          FilterAlert{kTitle, "macOS reported an error while setting it up.", false}},
-        {{FilterState::unknown, "", false}, std::nullopt},
-        {{FilterState::notInstalled, "", false}, std::nullopt},
-        {{FilterState::installing, "", false}, std::nullopt},
-        {{FilterState::disabled, "", false}, std::nullopt},
-        {{FilterState::filtering, "", false}, std::nullopt},
+        {FilterState::unknown, "", std::nullopt},
+        {FilterState::notInstalled, "", std::nullopt},
+        {FilterState::installing, "", std::nullopt},
+        {FilterState::disabled, "", std::nullopt},
+        {FilterState::filtering, "", std::nullopt},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(channelString(c.status.state)) + " " + c.status.detail);
-        EXPECT_EQ(filterAlert(c.status, words), c.alert);
+        SCOPED_TRACE(std::string(channelString(c.state)) + " " + c.detail);
+        EXPECT_EQ(filterAlert({c.state, c.detail, false}, words), c.alert);
     }
 }
 
 TEST(FilterTexts, SentencesAndStoppedDetails) {
     const FilterWords words = macosFilterWords();
     const struct {
-        FilterStatus status;
+        FilterState state;
+        const char* detail;
         std::string sentence;
     } cases[] = {
-        {{FilterState::unknown, "", false}, "Checking the filter."},
-        {{FilterState::notInApplications, "", false},
+        {FilterState::unknown, "", "Checking the filter."},
+        {FilterState::notInApplications, "",
          "Move Tovrel to your Applications folder to block anything. macOS will not install a "
          "filter from anywhere else."},
-        {{FilterState::notInstalled, "", false},
+        {FilterState::notInstalled, "",
          "Blocking needs Tovrel's filter, which is not installed yet."},
-        {{FilterState::installing, "", false},
+        {FilterState::installing, "",
          "Installing the filter. Approve Tovrel in System Settings, under Login Items & "
          "Extensions."},
-        {{FilterState::awaitingApproval, "", false},
+        {FilterState::awaitingApproval, "",
          "Waiting for you in System Settings, under Login Items & Extensions."},
-        {{FilterState::needsReboot, "", false},
+        {FilterState::needsReboot, "",
          "The filter is installed and starts after you restart this computer."},
-        {{FilterState::disabled, "", false},
+        {FilterState::disabled, "",
          "The filter is installed but switched off, so nothing is blocked."},
-        {{FilterState::filtering, "", false}, "The filter is on. Blocked apps are blocked."},
-        {{FilterState::error, "no permission", false}, "The filter reported: no permission."},
-        {{FilterState::error, "why?", false}, "The filter reported: why?"},
-        {{FilterState::error, "", false}, "The filter reported an error."},
+        {FilterState::filtering, "", "The filter is on. Blocked apps are blocked."},
+        {FilterState::error, "no permission", "The filter reported: no permission."},
+        {FilterState::error, "why?", "The filter reported: why?"},
+        {FilterState::error, "", "The filter reported an error."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sentence);
-        EXPECT_EQ(filterSentence(c.status, words), c.sentence);
+        EXPECT_EQ(filterSentence({c.state, c.detail, false}, words), c.sentence);
     }
     EXPECT_EQ(stopped(" done. "), "done.");
     EXPECT_EQ(stopped(""), "");
