@@ -2,6 +2,7 @@
 //   tovrel-filterd --user UID [--socket PATH] [--state FILE] [--group NAME]   serve
 //   tovrel-filterd --install --user UID                                       install the unit
 //   tovrel-filterd --uninstall                                                remove everything
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -20,6 +21,9 @@ namespace {
 constexpr const char* kUnitFile = "/etc/systemd/system/tovrel-filterd.service";
 constexpr const char* kUnit = "tovrel-filterd.service";
 constexpr const char* kSystemctl = "/usr/bin/systemctl";
+// Root runs the helper from here: a copy only root can change, never the user's build.
+constexpr const char* kInstalledFolder = "/usr/local/libexec/tovrel";
+constexpr const char* kInstalledHelper = "/usr/local/libexec/tovrel/tovrel-filterd";
 
 int usage() {
     std::cerr << "usage: tovrel-filterd --user UID [--socket PATH] [--state FILE] [--group NAME]\n"
@@ -35,11 +39,20 @@ int install(uid_t user) {
         std::cerr << "tovrel-filterd: cannot find its own executable\n";
         return 1;
     }
+    std::filesystem::create_directories(kInstalledFolder, error);
+    if (self != kInstalledHelper) {
+        std::filesystem::copy_file(self, kInstalledHelper,
+                                   std::filesystem::copy_options::overwrite_existing, error);
+    }
+    if (error || ::chown(kInstalledHelper, 0, 0) != 0 || ::chmod(kInstalledHelper, 0755) != 0) {
+        std::cerr << "tovrel-filterd: cannot install itself as " << kInstalledHelper << "\n";
+        return 1;
+    }
     {
         std::ofstream unit(kUnitFile, std::ios::trunc);
         unit << "[Unit]\nDescription=Tovrel's network filter: drops the traffic of blocked apps\n"
                 "After=network.target\n\n[Service]\nExecStart="
-             << self.string() << " --user " << user
+             << kInstalledHelper << " --user " << user
              << "\nRestart=on-failure\n\n[Install]\nWantedBy=multi-user.target\n";
         if (!unit) {
             std::cerr << "tovrel-filterd: cannot write " << kUnitFile << "\n";
@@ -61,6 +74,9 @@ int uninstall(const tovrel::FilterDaemonConfig& config) {
         tovrel::runProgram({kSystemctl, "daemon-reload"});
     }
     tovrel::FilterDaemon::uninstall(config);
+    std::error_code error;
+    std::filesystem::remove(kInstalledHelper, error);
+    std::filesystem::remove(kInstalledFolder, error);  // only when empty
     return 0;
 }
 

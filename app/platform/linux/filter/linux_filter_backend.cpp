@@ -41,6 +41,7 @@ std::optional<std::string> LinuxFilterBackend::findHelper(const std::string& exe
     const std::filesystem::path dir(executableDir);
     for (const std::filesystem::path& candidate :
          {dir / "tovrel-filterd", dir / ".." / "tools" / "filterd" / "tovrel-filterd",
+          std::filesystem::path("/usr/local/libexec/tovrel/tovrel-filterd"),
           std::filesystem::path("/usr/libexec/tovrel/tovrel-filterd")}) {
         std::error_code error;
         const auto found = std::filesystem::canonical(candidate, error);
