@@ -4,24 +4,6 @@
 
 namespace tovrel {
 
-BucketSums SumsCache::sumsOf(const BucketRuns& runs, const HistoryBuckets& buckets) {
-    if (runs.isEmpty()) return {};
-    // The current minute still grows: it is added on top of what is kept.
-    const bool withCurrent =
-        runs.minuteFirst < runs.minuteLast && runs.minuteLast == buckets.minutes.size();
-    BucketRuns settled = runs;
-    if (withCurrent) --settled.minuteLast;
-
-    const RunsQuery query{buckets.version, settled};
-    const BucketSums* kept = m_runs.find(query);
-    if (kept == nullptr) kept = &m_runs.store(query, settledSums(settled, buckets));
-
-    BucketSums sums = *kept;
-    sums.growTo(buckets.keyCount);
-    if (withCurrent) sums.add(buckets.minutes.back());
-    return sums;
-}
-
 BucketSums SumsCache::settledSums(const BucketRuns& runs, const HistoryBuckets& buckets) {
     const bool withLastHour =
         runs.hourFirst < runs.hourLast && runs.hourLast == buckets.hours.size();

@@ -9,13 +9,14 @@
 
 namespace tovrel {
 
-// Per-key sums over the buckets a query covers. What excludes the current minute is kept and
-// reused while the history's versions say it still holds: the app list asks every second, and
-// only the current minute has changed since. The hours but the last are kept apart, since the
-// minute roll-up adds to the last hour every minute and leaves the others alone.
+// Per-key sums over the buckets a query covers but the current minute. Asked for when those
+// buckets changed, at a minute boundary; the sums of the hours but the last are kept for the
+// next time, since the minute roll-up adds to the last hour every minute and leaves the others
+// alone.
 class SumsCache {
   public:
-    BucketSums sumsOf(const BucketRuns& runs, const HistoryBuckets& buckets);
+    // `runs` must leave the current minute out.
+    BucketSums settledSums(const BucketRuns& runs, const HistoryBuckets& buckets);
 
   private:
     struct HourQuery {
@@ -24,17 +25,7 @@ class SumsCache {
         std::size_t last = 0;
         bool operator==(const HourQuery&) const = default;
     };
-    struct RunsQuery {
-        uint64_t version = 0;
-        BucketRuns runs;  // without the current minute
-        bool operator==(const RunsQuery&) const = default;
-    };
-
-    BucketSums settledSums(const BucketRuns& runs, const HistoryBuckets& buckets);
-
     QueryCache<HourQuery, BucketSums, 1> m_hours;
-    // Two: the window asks for its period and the tray for the last 24 hours.
-    QueryCache<RunsQuery, BucketSums, 2> m_runs;
 };
 
 }  // namespace tovrel

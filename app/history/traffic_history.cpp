@@ -188,6 +188,7 @@ void TrafficHistory::compactKeys() {
     m_keys = std::move(keptKeys);
     m_destinations = std::move(keptDestinations);
     m_keysAfterCompaction = m_keys.size();
+    ++m_keyGeneration;
     changed();
 }
 
@@ -218,35 +219,50 @@ TrafficList TrafficHistory::queryRange(const HistoryRange& range,
 
 TrafficList TrafficHistory::aggregate(const BucketRuns& runs,
                                       const std::vector<AppTraffic>& live) const {
-    const BucketSums sums = m_sums.sumsOf(runs, buckets());
+    auto result = std::make_shared<std::vector<AppTraffic>>();
+    if (runs.isEmpty()) return result;
 
-    // Group the keys by app; an app's first key decides its place.
-    const auto& keys = m_keys.values_container();
-    constexpr uint32_t kNoGroup = UINT32_MAX;
-    std::vector<uint32_t> groupOfApp(m_apps.size(), kNoGroup);
-    std::vector<uint32_t> groupApps;
-    std::vector<std::vector<uint32_t>> groupKeys;
-    for (const uint32_t key : sums.order()) {
-        const uint32_t app = keys[key].app;
-        if (groupOfApp[app] == kNoGroup) {
-            groupOfApp[app] = static_cast<uint32_t>(groupApps.size());
-            groupApps.push_back(app);
-            groupKeys.emplace_back();
+    // The settled buckets' apps are kept; the current minute goes on top, app by app.
+    const bool withCurrent =
+        runs.minuteFirst < runs.minuteLast && runs.minuteLast == m_minutes.size();
+    BucketRuns settledRuns = runs;
+    if (withCurrent) --settledRuns.minuteLast;
+    const SettledGroup& settled =
+        m_settled.groupFor({m_keyGeneration, m_version, settledRuns},
+                           {.sums = [&]() { return m_sums.settledSums(settledRuns, buckets()); },
+                            .keys = m_keys.values_container(),
+                            .destinations = m_destinations.values_container(),
+                            .appCount = m_apps.size()});
+
+    // The current minute's entries of each app, apps in order of their first entry.
+    std::vector<uint32_t> currentApps;
+    std::unordered_map<uint32_t, std::vector<std::pair<uint32_t, ByteCounts>>> currentOf;
+    if (withCurrent) {
+        for (const auto& [key, bytes] : m_minutes.back().entries) {
+            auto [entries, added] = currentOf.try_emplace(keyOf(key).app);
+            if (added) currentApps.push_back(keyOf(key).app);
+            entries->second.emplace_back(key, bytes);
         }
-        groupKeys[groupOfApp[app]].push_back(key);
     }
 
     std::unordered_map<std::string_view, const AppTraffic*> liveById;
     for (const AppTraffic& item : live) liveById.try_emplace(item.app.id, &item);
 
-    auto result = std::make_shared<std::vector<AppTraffic>>();
-    result->reserve(groupApps.size());
-    for (std::size_t group = 0; group < groupApps.size(); ++group) {
-        const AppState& state = m_apps[groupApps[group]];
-        if (!state.app) continue;
-        ByteCounts total;
-        for (const uint32_t key : groupKeys[group]) total += sums.at(key);
-        if (total.sent == 0 && total.received == 0) continue;
+    // Keys new in the current minute follow the app's settled ones, in the minute's order,
+    // as a sum over all the buckets in order would have them.
+    const auto emit = [&](uint32_t app, const SettledApp* base) {
+        const AppState& state = m_apps[app];
+        if (!state.app) return;
+        DestinationBytes destinations = base ? base->destinations : DestinationBytes{};
+        ByteCounts total = base ? base->total : ByteCounts{};
+        if (const auto current = currentOf.find(app); current != currentOf.end()) {
+            destinations.reserve(destinations.size() + current->second.size());
+            for (const auto& [key, bytes] : current->second) {
+                destinations[destinationOf(keyOf(key))] += bytes;
+                total += bytes;
+            }
+        }
+        if (total.sent == 0 && total.received == 0) return;
 
         const auto found = liveById.find(state.app->id);
         const AppTraffic* liveRecord = found == liveById.end() ? nullptr : found->second;
@@ -255,10 +271,7 @@ TrafficList TrafficHistory::aggregate(const BucketRuns& runs,
         out.app = *state.app;
         out.sent = total.sent;
         out.received = total.received;
-        out.destinations.reserve(groupKeys[group].size());
-        for (const uint32_t key : groupKeys[group]) {
-            out.destinations.try_emplace(destinationOf(keys[key]), sums.at(key));
-        }
+        out.destinations = std::move(destinations);
         out.lastEventMs = state.lastEventMs.value_or(0);
         if (liveRecord) {
             out.sentBars = liveRecord->sentBars;
@@ -276,6 +289,12 @@ TrafficList TrafficHistory::aggregate(const BucketRuns& runs,
         out.latestReceiveFrom = liveRecord && !liveRecord->latestReceiveFrom.empty()
                                     ? liveRecord->latestReceiveFrom
                                     : state.latestReceives;
+    };
+
+    result->reserve(settled.apps.size() + currentApps.size());
+    for (const SettledApp& app : settled.apps) emit(app.app, &app);
+    for (const uint32_t app : currentApps) {
+        if (settled.indexOf(app) == SettledGroup::kNone) emit(app, nullptr);
     }
     return result;
 }
@@ -418,6 +437,7 @@ void TrafficHistory::restore(TrafficHistory&& loaded, int64_t nowMs) {
         m_destinations = std::move(loaded.m_destinations);
         m_keys = std::move(loaded.m_keys);
         m_keysAfterCompaction = 0;
+        ++m_keyGeneration;
     } else {
         mergeFrom(loaded);
     }
@@ -456,6 +476,7 @@ void TrafficHistory::clear() {
     m_keys.clear();
     m_destinations.clear();
     m_keysAfterCompaction = 0;
+    ++m_keyGeneration;
     m_changes.clearAll();
     changed();
 }

@@ -23,6 +23,7 @@
 #include "app/history/history_row.h"
 #include "app/history/history_snapshot.h"
 #include "app/history/period.h"
+#include "app/history/settled_apps.h"
 #include "app/history/sums_cache.h"
 #include "app/history/text_hash.h"
 #include "app/model/app_traffic.h"
@@ -38,8 +39,9 @@ namespace tovrel {
 // update the sums they keep.
 //
 // Apps, destinations and (app, destination) keys are interned so that queries add up plain
-// numbers; the sums of the buckets that only change at minute boundaries are kept between
-// queries (SumsCache, DailyCache).
+// numbers; what the buckets that only change at minute boundaries add up to is kept between
+// queries (SumsCache, SettledApps, DailyCache), so that a query each second costs what the
+// current minute and the live list hold, not what the period holds.
 class TrafficHistory {
   public:
     static constexpr int64_t kMinuteMs = 60'000;
@@ -156,7 +158,10 @@ class TrafficHistory {
     // See HistoryBuckets: versions of what the caches read.
     uint64_t m_version = 1;
     uint64_t m_hourVersion = 1;
+    // Changes whenever key numbers may come to mean other keys (renumbering, clearing).
+    uint64_t m_keyGeneration = 1;
     mutable SumsCache m_sums;
+    mutable SettledApps m_settled;
     mutable DailyCache m_daily;
 };
 

@@ -72,8 +72,17 @@ class SharedOrderedMap {
         if (!contains(key)) return 0;
         return writable().erase(key);
     }
+    // On a shared table, the copy is made at the size asked for: one copy, not two.
     void reserve(size_type count) {
-        if (count > size()) writable().reserve(count);
+        if (count <= size()) return;
+        if (m_table && m_table.use_count() > 1) {
+            auto own = std::make_shared<Table>();
+            own->reserve(count);
+            for (const value_type& entry : *m_table) own->insert(entry);
+            m_table = std::move(own);
+            return;
+        }
+        writable().reserve(count);
     }
     void clear() { m_table.reset(); }
 

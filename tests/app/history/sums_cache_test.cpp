@@ -58,8 +58,14 @@ TEST(SumsCache, AnswersAsPlainSumsWhateverChangedSinceTheLastQuery) {
                 const auto& [name, run] = runs[other];
                 SCOPED_TRACE("asking for " + runs[asked].first + ", step " + std::to_string(step) +
                              " after " + change + ": " + name);
-                EXPECT_EQ(listed(cache.sumsOf(run, buckets.view())),
-                          listed(plainSums(run, buckets.view())));
+                // The cache sums what no longer changes: the current minute is left out.
+                BucketRuns settled = run;
+                if (settled.minuteFirst < settled.minuteLast &&
+                    settled.minuteLast == buckets.minutes.size()) {
+                    --settled.minuteLast;
+                }
+                EXPECT_EQ(listed(cache.settledSums(settled, buckets.view())),
+                          listed(plainSums(settled, buckets.view())));
             }
         }
     }
