@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/history/history_store.h"
-#include "app/model/traffic_totals.h"
+#include "app/model/local_splits.h"
 #include "app/platform/paths.h"
 #include "app/session/traffic_session.h"
 #include "app/settings/settings_store.h"
@@ -139,13 +139,14 @@ void ingestSecond(benchmark::State& state, Period period) {
     WindowViewState view;
     view.period = period;
     size_t shown = 0;
+    LocalSplits splits;  // the window's, kept from one refresh to the next
     QObject::connect(&session, &TrafficSession::trafficChanged, &session, [&] {
         const TrafficHistory& history = session.history();
         const TrafficList listed =
-            withoutLocal(history.query(view.period, nowMs, *session.liveList()));
+            splits.withoutLocal(history.query(view.period, nowMs, *session.liveList()));
         const auto bars = history.daily(barsApps(listed, view), history.retentionDays(), nowMs,
                                         view.selectedOperator, view.listView);
-        const WindowDerivation derived = deriveWindow(listed, session.liveList(), view);
+        const WindowDerivation derived = deriveWindow(listed, session.liveList(), view, splits);
         shown = derived.visible->size() + bars.size();
         benchmark::DoNotOptimize(derived.totalSent);
     });

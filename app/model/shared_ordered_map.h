@@ -86,10 +86,9 @@ class SharedOrderedMap {
     }
     void clear() { m_table.reset(); }
 
-    // Whether both read the very same table: true means equal without looking at the entries.
-    bool sharesTableWith(const SharedOrderedMap& other) const {
-        return m_table != nullptr && m_table == other.m_table;
-    }
+    // Names the table this map reads, shared by its copies until one changes; null while empty.
+    // Valid as long as a map holds the table.
+    const void* tableId() const { return m_table.get(); }
 
     friend bool operator==(const SharedOrderedMap& a, const SharedOrderedMap& b) {
         return (a.m_table == b.m_table) || a.table() == b.table();

@@ -2,29 +2,14 @@
 
 #include <algorithm>
 
+#include "app/model/local_splits.h"
 #include "app/model/saturating.h"
 #include "core/dimensions/eea_countries.h"
 
 namespace tovrel {
-namespace {
-
-bool hasLocal(const AppTraffic& record) {
-    return std::any_of(record.destinations.begin(), record.destinations.end(),
-                       [](const auto& entry) { return entry.first.isLocalNetwork(); });
-}
-
-}  // namespace
 
 WindowTotals windowTotals(const std::vector<AppTraffic>& list) {
-    WindowTotals totals;
-    for (const auto& record : list) {
-        for (const auto& [destination, bytes] : record.destinations) {
-            if (destination.isLocalNetwork()) continue;
-            addSaturating(totals.sent, bytes.sent);
-            addSaturating(totals.received, bytes.received);
-        }
-    }
-    return totals;
+    return LocalSplits().totals(list);
 }
 
 HomeExternal homeExternalSplit(const DestinationBytes& destinations) {
@@ -52,31 +37,6 @@ CountryBytes externalByCountry(const DestinationBytes& destinations) {
     return byCountry;
 }
 
-TrafficList withoutLocal(const TrafficList& list) {
-    if (!list || std::none_of(list->begin(), list->end(), hasLocal)) return list;
-
-    auto stripped = std::make_shared<std::vector<AppTraffic>>();
-    stripped->reserve(list->size());
-    for (const auto& record : *list) {
-        if (!hasLocal(record)) {
-            stripped->push_back(record);
-            continue;
-        }
-        DestinationBytes kept;
-        ByteCounts sum;
-        for (const auto& [destination, bytes] : record.destinations) {
-            if (destination.isLocalNetwork()) continue;
-            kept.emplace(destination, bytes);
-            sum += bytes;
-        }
-        if (kept.empty()) continue;
-        AppTraffic copy = record;
-        copy.destinations = std::move(kept);
-        copy.sent = sum.sent;
-        copy.received = sum.received;
-        stripped->push_back(std::move(copy));
-    }
-    return stripped;
-}
+TrafficList withoutLocal(const TrafficList& list) { return LocalSplits().withoutLocal(list); }
 
 }  // namespace tovrel

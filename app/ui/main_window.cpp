@@ -17,7 +17,6 @@
 #include "app/history/history_csv.h"
 #include "app/history/save_csv.h"
 #include "app/live/vpn_probe.h"
-#include "app/model/traffic_totals.h"
 #include "app/platform/app_window.h"
 #include "app/platform/file_saver.h"
 #include "app/platform/url_opener.h"
@@ -289,7 +288,7 @@ void MainWindow::refresh() {
     TrafficList list = m_view.range ? history.queryRange(*m_view.range, *liveList)
                                     : history.query(m_view.period, nowMs, *liveList);
     m_refreshedShowLocal = m_setup.settings->settings().showLocal;
-    if (!m_refreshedShowLocal) list = withoutLocal(list);
+    if (!m_refreshedShowLocal) list = m_localSplits.withoutLocal(list);
     m_onScreen = std::move(list);
     recomputeBars(nowMs);
 }
@@ -318,7 +317,7 @@ void MainWindow::apply(AfterChange change) {
 
 void MainWindow::rebuild() {
     m_view.sidebarLimit = Settings::sidebarLimitFor(width());
-    m_derivation = deriveWindow(m_onScreen, m_session.liveList(), m_view);
+    m_derivation = deriveWindow(m_onScreen, m_session.liveList(), m_view, m_localSplits);
 
     const TovrelTheme& theme = *m_theme;
     const double sidebar = sidebarWidth(m_view, m_setup.settings->settings().sidebarWidth);

@@ -14,6 +14,7 @@
 #include "app/filter/filter_texts.h"
 #include "app/history/history_day.h"
 #include "app/model/app_traffic.h"
+#include "app/model/local_splits.h"
 #include "app/session/traffic_session.h"
 #include "app/settings/settings_store.h"
 #include "app/ui/menu_bar_push.h"
@@ -168,6 +169,8 @@ class MainWindow : public QWidget {
     // View state and what the last rebuild derived from it.
     WindowViewState m_view;
     WindowDerivation m_derivation;
+    // Kept between refreshes: most records come back with the same destination tables.
+    LocalSplits m_localSplits;
 
     // Layout.
     std::unique_ptr<TovrelTheme> m_theme;

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "app/model/traffic_search.h"
-#include "app/model/traffic_totals.h"
 #include "app/ui/state/operator_split.h"
 
 namespace tovrel {
@@ -54,6 +53,12 @@ bool narrows(const WindowViewState& state) {
 
 WindowDerivation deriveWindow(const TrafficList& onScreen, const TrafficList& live,
                               const WindowViewState& state) {
+    LocalSplits splits;
+    return deriveWindow(onScreen, live, state, splits);
+}
+
+WindowDerivation deriveWindow(const TrafficList& onScreen, const TrafficList& live,
+                              const WindowViewState& state, LocalSplits& splits) {
     WindowDerivation d;
     d.visible = searchAndFilter(onScreen, state.search, state.filter, state.listView);
 
@@ -89,7 +94,7 @@ WindowDerivation deriveWindow(const TrafficList& onScreen, const TrafficList& li
         d.selectionLabel = std::move(label);
     }
 
-    const auto totals = windowTotals(*d.paneVisible);
+    const auto totals = splits.totals(*d.paneVisible);
     d.totalReceived = totals.received;
     d.totalSent = totals.sent;
     return d;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/model/app_traffic.h"
+#include "app/model/local_splits.h"
 #include "app/ui/state/window_view_state.h"
 
 namespace tovrel {
@@ -31,6 +32,9 @@ struct WindowDerivation {
 
 WindowDerivation deriveWindow(const TrafficList& onScreen, const TrafficList& live,
                               const WindowViewState& state);
+// The same, totalling through `splits`, which a window keeps from one rebuild to the next.
+WindowDerivation deriveWindow(const TrafficList& onScreen, const TrafficList& live,
+                              const WindowViewState& state, LocalSplits& splits);
 
 // The apps the daily bars cover: the selected app alone; none (every app) while neither
 // search nor filter narrows; otherwise the on-screen apps that pass them.
