@@ -267,10 +267,15 @@ SummaryPane::SummaryPane(QWidget* parent)
 }
 
 void SummaryPane::setInputs(const SummaryPaneInputs& inputs) {
+    // The lists never change once made: the same two lists give the same totals.
+    const bool sameLists =
+        inputs.periodList == m_inputs.periodList && inputs.liveList == m_inputs.liveList;
     m_inputs = inputs;
-    static const std::vector<AppTraffic> kNone;
-    m_summary = Summary::of(inputs.periodList ? *inputs.periodList : kNone,
-                            inputs.liveList ? *inputs.liveList : kNone);
+    if (!sameLists) {
+        static const std::vector<AppTraffic> kNone;
+        m_summary = Summary::of(inputs.periodList ? *inputs.periodList : kNone,
+                                inputs.liveList ? *inputs.liveList : kNone);
+    }
     rebuildContent();
 }
 
