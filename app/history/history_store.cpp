@@ -92,11 +92,11 @@ std::optional<std::string> HistoryStore::connect(int64_t nowMs) {
     if (check.verdict == HistoryFileCheck::Verdict::unavailable) {
         throw std::runtime_error(check.reason);
     }
-    if (check.verdict == HistoryFileCheck::Verdict::setAside)
+    if (check.verdict == HistoryFileCheck::Verdict::setAside) {
         notice = setAside(check.reason, nowMs);
-    auto db = std::make_unique<SqliteDatabase>(m_path.string(), SqliteDatabase::Mode::openOrCreate,
-                                               m_options.busyTimeoutMs);
-    m_db = std::move(db);
+    }
+    m_db = std::make_unique<SqliteDatabase>(m_path.string(), SqliteDatabase::Mode::openOrCreate,
+                                            m_options.busyTimeoutMs);
     try {
         prepare();
     } catch (...) {
