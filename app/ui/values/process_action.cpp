@@ -11,7 +11,12 @@ std::string_view label(ProcessAction action) {
         case ProcessAction::showOnly:
             return "Show only this app";
         case ProcessAction::revealInFinder:
+#if defined(__APPLE__)
             return "Reveal in Finder";
+#else
+            // Finder is the macOS file manager; elsewhere the desktop's own one shows the file.
+            return "Show in File Manager";
+#endif
         case ProcessAction::quit:
             return "Quit";
         case ProcessAction::kill:

@@ -24,8 +24,8 @@ inline constexpr std::array<ProcessAction, 8> kProcessActions{
     ProcessAction::quit,     ProcessAction::kill,
     ProcessAction::block,    ProcessAction::unblock};
 
-// "Export", "Copy destinations", "Show only this app", "Reveal in Finder", "Quit", "Kill",
-// "Block", "Unblock".
+// "Export", "Copy destinations", "Show only this app", "Reveal in Finder" ("Show in File
+// Manager" off macOS), "Quit", "Kill", "Block", "Unblock".
 std::string_view label(ProcessAction action);
 
 }  // namespace tovrel

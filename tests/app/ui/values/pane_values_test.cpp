@@ -202,14 +202,15 @@ TEST(LatestPlace, HomeAwayOrNone) {
 }
 
 TEST(ProcessAction, Labels) {
-    const std::vector<std::string> labels{"Export",
-                                          "Copy destinations",
-                                          "Show only this app",
-                                          "Reveal in Finder",
-                                          "Quit",
-                                          "Kill",
-                                          "Block",
-                                          "Unblock"};
+    const std::vector<std::string> labels {
+        "Export", "Copy destinations", "Show only this app",
+#if defined(__APPLE__)
+            "Reveal in Finder",
+#else
+            "Show in File Manager",
+#endif
+            "Quit", "Kill", "Block", "Unblock"
+    };
     ASSERT_EQ(kProcessActions.size(), labels.size());
     for (std::size_t i = 0; i < labels.size(); ++i) EXPECT_EQ(label(kProcessActions[i]), labels[i]);
 }
