@@ -32,6 +32,12 @@ QString q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+void tint(QLabel* label, Argb TovrelTheme::*colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, qColor(tovrelThemeOf(label).*colour));
+    label->setPalette(palette);
+}
+
 QLabel* text(const QString& content, double size, Argb TovrelTheme::*colour, int weight,
              QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -39,9 +45,7 @@ QLabel* text(const QString& content, double size, Argb TovrelTheme::*colour, int
     label->setTextFormat(Qt::PlainText);
     label->setText(content);
     label->setFont(themeFont(size, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, qColor(tovrelThemeOf(parent).*colour));
-    label->setPalette(palette);
+    tint(label, colour);
     return label;
 }
 
@@ -236,8 +240,9 @@ SettingsPanel::SettingsPanel(SettingsPanelCallbacks callbacks, QWidget* parent)
 
     auto* titleRow = new QHBoxLayout();
     titleRow->setContentsMargins(kInset, 16, 12, 10);
-    titleRow->addWidget(
-        text(QStringLiteral("Settings"), 16, &TovrelTheme::textStrong, QFont::DemiBold, this));
+    m_title = text(QStringLiteral("Settings"), 16, &TovrelTheme::textStrong, QFont::DemiBold, this);
+    m_title->setObjectName(QStringLiteral("settings-title"));
+    titleRow->addWidget(m_title);
     titleRow->addStretch(1);
     CrossButton::Look look;
     look.toolTip = QStringLiteral("Close");
@@ -292,6 +297,8 @@ void SettingsPanel::setConfirming(bool confirming) {
 
 void SettingsPanel::rebuild() {
     m_built = true;
+    // The title outlives the sections: it takes the theme's colour again with them.
+    tint(m_title, &TovrelTheme::textStrong);
     // The sections are made anew; the old ones go once their events are done, since the tap
     // being handled may be one of theirs. The scroll position stays.
     const int offset = m_scroll->verticalScrollBar()->value();

@@ -9,6 +9,7 @@
 #include "app/filter/filter_state.h"
 #include "app/settings/settings.h"
 
+class QLabel;
 class QScrollArea;
 
 namespace tovrel {
@@ -66,6 +67,7 @@ class SettingsPanel : public QWidget {
     bool m_confirming = false;
     bool m_built = false;
     bool m_rebuildQueued = false;
+    QLabel* m_title = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_sections = nullptr;
 };

@@ -1,0 +1,46 @@
+#include "app/ui/settings_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+
+#include "app/ui/theme_host.h"
+#include "widget_test_app.h"
+
+namespace tovrel {
+namespace {
+
+QColor textColour(const SettingsPanel& panel, const QString& content) {
+    for (const QLabel* label : panel.findChildren<QLabel*>()) {
+        if (label->isVisibleTo(&panel) && label->text() == content) {
+            return label->palette().color(QPalette::WindowText);
+        }
+    }
+    ADD_FAILURE() << "no label " << content.toStdString();
+    return {};
+}
+
+TEST(SettingsPanel, EveryTextFollowsAChangeOfTheme) {
+    ensureWidgetApp();
+    ThemeHost host(Brightness::light);
+    SettingsPanel panel({});
+    host.attach(panel);
+    panel.setInputs({});
+    const QColor lightStrong = qColor(TovrelTheme::light().textStrong);
+    EXPECT_EQ(textColour(panel, QStringLiteral("Settings")), lightStrong);
+    EXPECT_EQ(textColour(panel, QStringLiteral("Appearance")), lightStrong);
+
+    host.setBrightness(Brightness::dark, false);
+    // The palette change, the rebuild it queues and the old sections' deletion.
+    for (int turn = 0; turn < 3; ++turn) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    const QColor darkStrong = qColor(TovrelTheme::dark().textStrong);
+    EXPECT_EQ(textColour(panel, QStringLiteral("Settings")), darkStrong) << "the title";
+    EXPECT_EQ(textColour(panel, QStringLiteral("Appearance")), darkStrong);
+}
+
+}  // namespace
+}  // namespace tovrel
