@@ -362,6 +362,8 @@ void SettingsPanel::rebuild() {
     if (!m_confirming) {
         resetRow->addWidget(new PanelButton(
             QStringLiteral("Reset history"), false, [this] { setConfirming(true); }, reset));
+        // Held at the start of the control column, under the segments above it.
+        resetRow->addStretch(1);
     } else {
         QLabel* question = text(
             QStringLiteral(

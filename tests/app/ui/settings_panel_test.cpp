@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 
@@ -40,6 +41,21 @@ TEST(SettingsPanel, EveryTextFollowsAChangeOfTheme) {
     const QColor darkStrong = qColor(TovrelTheme::dark().textStrong);
     EXPECT_EQ(textColour(panel, QStringLiteral("Settings")), darkStrong) << "the title";
     EXPECT_EQ(textColour(panel, QStringLiteral("Appearance")), darkStrong);
+}
+
+TEST(SettingsPanel, ResetButtonStartsTheControlColumn) {
+    ensureWidgetApp();
+    SettingsPanel panel({});
+    panel.setInputs({});
+    panel.resize(560, 620);
+    panel.show();
+    QApplication::processEvents();
+    const QWidget* row = panel.findChild<QWidget*>(QStringLiteral("settings-reset"));
+    ASSERT_NE(row, nullptr);
+    const auto* button = row->findChild<QAbstractButton*>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Reset history"));
+    EXPECT_EQ(button->x(), 0) << "the row is " << row->width() << " wide";
 }
 
 }  // namespace
