@@ -23,7 +23,9 @@
 #include "app/session/window_log.h"
 #include "app/ui/app_list.h"
 #include "app/ui/banner_strip.h"
+#include "app/ui/country_table.h"
 #include "app/ui/history_strip.h"
+#include "app/ui/map_overlays.h"
 #include "app/ui/middle_area.h"
 #include "app/ui/row_actions.h"
 #include "app/ui/search_field.h"
@@ -39,6 +41,7 @@
 #include "app/ui/tovrel_theme_data.h"
 #include "app/ui/values/tovrel_theme.h"
 #include "app/update/release_of.h"
+#include "map/group_by_country.h"
 #include "map/map_data.h"
 
 namespace tovrel {
@@ -153,6 +156,20 @@ void MainWindow::buildLayout() {
     auto* centre = new QVBoxLayout(m_middle->centre());
     centre->setContentsMargins(0, 0, 0, 0);
     centre->addWidget(m_map);
+    m_table = new CountryTable(
+        [this](CountryColumn tapped) {
+            m_countrySort = m_countrySort.tap(tapped);
+            rebuild();
+        },
+        m_middle->centre());
+    m_table->hide();
+    centre->addWidget(m_table);
+    m_tableToggle = new MapTableToggle(m_middle->centre());
+    connect(m_tableToggle, &QAbstractButton::clicked, this, [this] {
+        m_tableShown = !m_tableShown;
+        onMapHover(std::nullopt);
+        rebuild();
+    });
     m_hoverLabel = new QLabel(m_middle->centre());
     m_hoverLabel->setTextFormat(Qt::PlainText);
     m_hoverLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -543,15 +560,39 @@ void MainWindow::rebuildMap() {
                      vpnExitCountry(), m_derivation.selectedId, *m_derivation.mapVisible));
     // Qt 6.4 cannot ask the system whether to reduce motion, so "system" moves the pulses.
     const bool still = settings.mapMotion == MapMotion::never;
+    if (m_tableShown) {
+        std::vector<CountryRow> rows;
+        if (const CountryData* shapes = m_map->countries()) {
+            std::map<std::string, std::string> names;
+            for (const AppTraffic& record : *m_onScreen) names[record.app.id] = record.app.name;
+            const AppNameOf nameOf = [&names](const std::string& id) {
+                const auto found = names.find(id);
+                return found == names.end() ? id : found->second;
+            };
+            const CountryGroups grouped = groupByCountry(
+                *mapData, m_mapController.shownView(),
+                [shapes](const std::string& code) { return shapes->anchor(code).has_value(); });
+            rows = sortCountryRows(countryRows(nameOf, grouped.groups), m_countrySort);
+        }
+        m_table->setInputs({.rows = std::move(rows),
+                            .view = m_mapController.shownView(),
+                            .sort = m_countrySort,
+                            .theme = *m_theme,
+                            .topInset = m_derivation.selectionLabel ? 62 : 0});
+    }
     m_map->setInputs({std::move(mapData), &m_mapController, m_theme->map, still});
-    m_map->raise();
+    m_map->setVisible(!m_tableShown);
+    m_table->setVisible(m_tableShown);
+    m_tableToggle->setState(m_tableShown, m_theme->map);
+    m_tableToggle->move(14, m_middle->centre()->height() - MapTableToggle::kSize - 14);
+    m_tableToggle->raise();
     m_selectionBanner->raise();
     m_hoverLabel->raise();
 }
 
 void MainWindow::onMapHover(const std::optional<std::string>& id) {
     // During a flip the ids are destination keys ("DE|US"): no label then.
-    if (!id || id->find('|') != std::string::npos) {
+    if (!id || id->find('|') != std::string::npos || m_tableShown) {
         m_hoverLabel->hide();
         return;
     }
@@ -663,7 +704,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // The centre pane is laid out after the window; the banner follows its width.
-    if (watched == m_middle->centre() && event->type() == QEvent::Resize) placeSelectionBanner();
+    if (watched == m_middle->centre() && event->type() == QEvent::Resize) {
+        placeSelectionBanner();
+        m_tableToggle->move(14, m_middle->centre()->height() - MapTableToggle::kSize - 14);
+    }
     return QWidget::eventFilter(watched, event);
 }
 

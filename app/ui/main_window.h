@@ -14,6 +14,7 @@
 #include "app/filter/filter_texts.h"
 #include "app/history/history_day.h"
 #include "app/model/app_traffic.h"
+#include "app/model/country_row.h"
 #include "app/model/local_splits.h"
 #include "app/session/traffic_session.h"
 #include "app/settings/settings_store.h"
@@ -46,6 +47,8 @@ class RowActions;
 class SelectionBanner;
 class SettingsDialog;
 class SummaryPane;
+class CountryTable;
+class MapTableToggle;
 class Toolbar;
 class TovrelMap;
 class UrlOpener;
@@ -184,6 +187,10 @@ class MainWindow : public QWidget {
     AppList* m_appList = nullptr;
     SummaryPane* m_summary = nullptr;
     TovrelMap* m_map = nullptr;
+    CountryTable* m_table = nullptr;
+    MapTableToggle* m_tableToggle = nullptr;
+    bool m_tableShown = false;  // the country table in the map's place
+    CountrySort m_countrySort;
     QLabel* m_hoverLabel = nullptr;
     // The map's camera, zoom level and view, for the window's whole life.
     MapController m_mapController;

@@ -127,4 +127,62 @@ void ZoomButton::paintEvent(QPaintEvent*) {
     if (m_zoomIn) painter.drawLine(c - QPointF(0, 6), c + QPointF(0, 6));
 }
 
+MapTableToggle::MapTableToggle(QWidget* parent) {
+    setParent(parent);
+    setFixedSize(kSize, kSize);
+    setState(false, MapTheme::light());
+}
+
+void MapTableToggle::setState(bool tableShown, const MapTheme& theme) {
+    m_tableShown = tableShown;
+    m_theme = theme;
+    const QString label =
+        tableShown ? QStringLiteral("Show the map") : QStringLiteral("Show as a table");
+    setToolTip(label);
+    setAccessibleName(label);
+    update();
+}
+
+void MapTableToggle::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(colour(m_theme.panelBorder), 1));
+    painter.setBrush(colour(m_theme.panel));
+    painter.drawRoundedRect(box, 8, 8);
+    QPen pen(colour(m_theme.panelText), 1.4);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    // An 18-pixel icon.
+    const QRectF icon(box.center().x() - 9, box.center().y() - 9, 18, 18);
+    if (m_tableShown) {
+        // A folded map: three panels.
+        QPolygonF folds;
+        folds << QPointF(icon.left() + 1, icon.top() + 3)
+              << QPointF(icon.left() + 6, icon.top() + 1)
+              << QPointF(icon.left() + 12, icon.top() + 3)
+              << QPointF(icon.right() - 1, icon.top() + 1)
+              << QPointF(icon.right() - 1, icon.bottom() - 3)
+              << QPointF(icon.left() + 12, icon.bottom() - 1)
+              << QPointF(icon.left() + 6, icon.bottom() - 3)
+              << QPointF(icon.left() + 1, icon.bottom() - 1);
+        painter.drawPolygon(folds);
+        painter.drawLine(QPointF(icon.left() + 6, icon.top() + 1),
+                         QPointF(icon.left() + 6, icon.bottom() - 3));
+        painter.drawLine(QPointF(icon.left() + 12, icon.top() + 3),
+                         QPointF(icon.left() + 12, icon.bottom() - 1));
+    } else {
+        // A table: a frame with a header line and rows.
+        const QRectF frame = icon.adjusted(1, 2, -1, -2);
+        painter.drawRoundedRect(frame, 2, 2);
+        for (int i = 1; i < 4; ++i) {
+            const double y = frame.top() + frame.height() * i / 4;
+            painter.drawLine(QPointF(frame.left(), y), QPointF(frame.right(), y));
+        }
+        painter.drawLine(QPointF(frame.left() + frame.width() / 3, frame.top()),
+                         QPointF(frame.left() + frame.width() / 3, frame.bottom()));
+    }
+}
+
 }  // namespace tovrel

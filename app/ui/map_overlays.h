@@ -42,4 +42,25 @@ class ZoomButton : public Clickable<QAbstractButton> {
     MapTheme m_theme = MapTheme::light();
 };
 
+// The button at the lower left of the map's area that switches between map and table: a table
+// icon while the map shows, a map icon while the table does.
+class MapTableToggle : public Clickable<QAbstractButton> {
+    Q_OBJECT
+
+  public:
+    static constexpr int kSize = 32;
+
+    explicit MapTableToggle(QWidget* parent = nullptr);
+    void setState(bool tableShown, const MapTheme& theme);
+    bool tableShown() const { return m_tableShown; }
+    QSize sizeHint() const override { return {kSize, kSize}; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    bool m_tableShown = false;
+    MapTheme m_theme = MapTheme::light();
+};
+
 }  // namespace tovrel

@@ -51,6 +51,8 @@ class TovrelMap : public QWidget {
     void setInputs(Inputs inputs);
 
     bool hasCountries() const { return m_countries != nullptr; }
+    // The loaded country shapes, or none yet.
+    const CountryData* countries() const { return m_countries.get(); }
     bool tickerRunning() const { return m_ticker.isActive(); }
     int framesTicked() const { return m_frames; }
     const std::optional<std::string>& hovered() const { return m_hovered; }

@@ -3,6 +3,8 @@
 #include <QTest>
 
 #include "app/session/traffic_session.h"
+#include "app/ui/country_table.h"
+#include "app/ui/map_overlays.h"
 #include "app/ui/toolbar.h"
 #include "app/ui/tovrel_map.h"
 #include "app/ui/view_switch.h"
@@ -46,6 +48,48 @@ TEST_F(MainWindowMapTest, TheViewSwitchFlipsTheMapAndTheListsFollowItsTarget) {
     ViewSwitch& viewSwitch = window->findChild<Toolbar*>()->viewSwitch();
     QTest::mouseClick(&viewSwitch.segment(MapView::jurisdiction), Qt::LeftButton);
     EXPECT_EQ(window->viewState().listView, MapView::jurisdiction) << "at once, as the flip starts";
+}
+
+TEST_F(MainWindowMapTest, TheToggleShowsTheCountryTableAndItsHeadersSort) {
+    auto window = openWithTraffic();
+    auto* toggle = window->findChild<MapTableToggle*>();
+    auto* table = window->findChild<CountryTable*>();
+    ASSERT_TRUE(toggle && table);
+    EXPECT_EQ(toggle->toolTip(), QStringLiteral("Show as a table"));
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_TRUE(table->isVisible());
+    EXPECT_FALSE(map->isVisible());
+    EXPECT_EQ(toggle->toolTip(), QStringLiteral("Show the map"));
+    ASSERT_EQ(table->inputs().rows.size(), 1u);
+    EXPECT_EQ(table->inputs().rows[0].code, "DE");
+    EXPECT_EQ(table->inputs().rows[0].apps, (std::vector<std::string>{"Chat", "Mail"}));
+
+    QAbstractButton* sent = nullptr;
+    for (auto* button : table->findChildren<QAbstractButton*>()) {
+        if (button->accessibleName() == QStringLiteral("Sort by Sent")) sent = button;
+    }
+    ASSERT_NE(sent, nullptr);
+    QTest::mouseClick(sent, Qt::LeftButton);
+    EXPECT_EQ(table->inputs().sort.column, CountryColumn::sent);
+    EXPECT_TRUE(table->inputs().sort.descending);
+
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_TRUE(map->isVisible());
+    EXPECT_FALSE(table->isVisible());
+}
+
+TEST(CountryTableText, RatesColumnsAndTitles) {
+    EXPECT_EQ(countryRateText(0), QStringLiteral("\u2013"));
+    EXPECT_EQ(countryRateText(0.4), QStringLiteral("<1 B/s"));
+    EXPECT_EQ(countryRateText(1.5), QStringLiteral("2 B/s"));
+    EXPECT_EQ(countryColumnTitle(CountryColumn::country, MapView::jurisdiction),
+              QStringLiteral("Operator country"));
+    const auto columns = countryTableColumns(640);
+    EXPECT_DOUBLE_EQ(columns[0].first, 14);
+    EXPECT_DOUBLE_EQ(columns[5].second, 640 - 14);
+    EXPECT_DOUBLE_EQ(columns[5].first - columns[4].second, 18);
+    EXPECT_NEAR((columns[0].second - columns[0].first) / (columns[5].second - columns[5].first),
+                5.0 / 4, 1e-12);
 }
 
 }  // namespace
