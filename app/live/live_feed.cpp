@@ -44,6 +44,13 @@ void LiveFeed::stop() {
     m_reader.close();
 }
 
+std::string LiveFeed::databaseDescription() const {
+    const MmdbValue* description = m_reader.metadata().find("description");
+    const MmdbValue* english = description ? description->find("en") : nullptr;
+    const std::string* text = english ? english->asText() : nullptr;
+    return text ? *text : std::string();
+}
+
 std::optional<std::string> LiveFeed::countryOf(const std::string& address) {
     if (m_stopped) return std::nullopt;
     return m_sampler.countryOf(address);

@@ -56,6 +56,8 @@ class LiveFeed : public QObject {
     // The feed clock: 1000 per sample delivered so far.
     int64_t clockMs() const { return m_sampler.clockMs(); }
     const FlowSource& source() const { return *m_source; }
+    // The English description in the database's metadata; empty when it has none.
+    std::string databaseDescription() const;
     bool isRunning() const { return m_running; }
 
     // The step that a flows list goes through; public for replaying recorded samples.

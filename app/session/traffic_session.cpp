@@ -150,6 +150,10 @@ std::optional<std::string> TrafficSession::countryOf(const std::string& address)
     return m_feed->countryOf(address);
 }
 
+std::string TrafficSession::databaseDescription() const {
+    return m_feed ? m_feed->databaseDescription() : std::string();
+}
+
 std::string TrafficSession::homeCountry() const { return systemHomeCountry(); }
 
 void TrafficSession::setStarting(bool starting) {

@@ -95,6 +95,9 @@ class TrafficSession : public QObject {
     // The server country of an address by the running feed's database (resolved once and
     // cached); none for "LOCAL", "??" and whenever no feed runs.
     std::optional<std::string> countryOf(const std::string& address);
+    // The English description in the open database's metadata (it names the IP data in use);
+    // empty while no feed exists.
+    std::string databaseDescription() const;
     // The user's home country, from the system time zone as it is now.
     std::string homeCountry() const;
     // The wall clock every part of the session and its observers use.

@@ -32,6 +32,7 @@
 #include "app/ui/selection_banner.h"
 #include "app/ui/settings_dialog.h"
 #include "app/ui/state/destinations_text.h"
+#include "app/ui/state/ip_data_note.h"
 #include "app/ui/state/window_banners.h"
 #include "app/ui/state/window_layout.h"
 #include "app/ui/summary_pane.h"
@@ -635,6 +636,7 @@ SettingsPanelInputs MainWindow::settingsPanelInputs() const {
     inputs.versionText = m_setup.runningVersion;
     inputs.monitoringLine = m_session.monitoringLine();
     inputs.storeMessage = m_session.storeMessage();
+    inputs.ipDataNote = ipDataNote(m_session.databaseDescription());
     if (const FilterControl* filter = m_rowActions->filterControl()) {
         inputs.filterStatus = filter->status();
         inputs.filterSentence = filter->sentence();

@@ -21,7 +21,7 @@ struct SettingsPanelInputs {
     std::string versionText;
     std::string monitoringLine;
     std::optional<std::string> storeMessage;  // none also when no store is open
-    std::string ipDataNote = "IP data: IPinfo Lite, CC BY-SA 4.0.";
+    std::string ipDataNote = "IP data: IPinfo Lite, CC BY-SA 4.0.";  // see ipDataNote()
     // The filter's status and its sentence; none when there is no filter control.
     std::optional<FilterStatus> filterStatus;
     std::string filterSentence;

@@ -94,6 +94,7 @@ TEST_F(LiveFeedTest, DeliversOneTrafficListPerFlowsList) {
 
     EXPECT_EQ(feed->countryOf("198.51.100.7"), "NL");
     EXPECT_EQ(feed->countryOf("10.0.0.1"), std::nullopt);
+    EXPECT_EQ(feed->databaseDescription(), "Test data");
 
     feed->stop();
     EXPECT_EQ(m_source->stops, 1);

@@ -35,7 +35,10 @@ inline MmdbMap liveRecord(const char* cc, const char* asn, const char* asName,
 
 // An IPinfo Lite style database over documentation and well-known ranges.
 inline void writeLiveDatabase(const std::string& path) {
-    MmdbWriter writer({.ipVersion = 6, .recordSize = 28, .databaseType = "ipinfo_lite"});
+    MmdbWriter writer({.ipVersion = 6,
+                       .recordSize = 28,
+                       .databaseType = "ipinfo_lite",
+                       .description = {{"de", "Testdaten"}, {"en", "Test data"}}});
     writer.insert("8.8.8.0/24", liveRecord("US", "AS15169", "Google LLC", "google.com"));
     writer.insert("172.15.0.0/16", liveRecord("US", "AS15169", "Google LLC"));
     writer.insert("172.32.0.0/16", liveRecord("US", "AS15169", "Google LLC"));
