@@ -316,6 +316,9 @@ void TovrelMap::showEvent(QShowEvent* event) {
 
 void TovrelMap::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    // A hidden map ticks no frames: running animations finish at once and later changes take
+    // effect without animating, until the map is built again.
+    if (m_controller) m_controller->detach(this);
     syncTicker();
 }
 

@@ -73,6 +73,14 @@ TEST_F(MainWindowMapTest, TheToggleShowsTheCountryTableAndItsHeadersSort) {
     EXPECT_EQ(table->inputs().sort.column, CountryColumn::sent);
     EXPECT_TRUE(table->inputs().sort.descending);
 
+    // With the map hidden the switch flips at once, back and forth.
+    ViewSwitch& viewSwitch = window->findChild<Toolbar*>()->viewSwitch();
+    QTest::mouseClick(&viewSwitch.segment(MapView::jurisdiction), Qt::LeftButton);
+    EXPECT_EQ(table->inputs().view, MapView::jurisdiction);
+    QTest::mouseClick(&viewSwitch.segment(MapView::location), Qt::LeftButton);
+    EXPECT_EQ(window->viewState().listView, MapView::location);
+    EXPECT_EQ(table->inputs().view, MapView::location);
+
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_TRUE(map->isVisible());
     EXPECT_FALSE(table->isVisible());
