@@ -5,7 +5,9 @@
 // window, the CPU time (user + system) it uses while idle with the live feed running, the CPU
 // time while 20 loopback connections trickle a few bytes a second (the live feed then records
 // and the window refreshes every second, as on a desktop in use), and its resident memory with
-// the month loaded once the traffic has flowed for a while.
+// the month loaded once the traffic has flowed for a while. With the privilege for it, the app
+// runs in a network namespace of its own, so that only those connections move: other traffic
+// of the machine would make the idle figure a busy one.
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -19,6 +21,7 @@
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -28,9 +31,11 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -139,6 +144,20 @@ bool runFor(QProcess& app, int seconds, const std::string& wanted, Tick tick) {
         }
     }
     return seen;
+}
+
+// A network namespace of this process's own, with loopback up, for the app to inherit; false
+// without the privilege, and then nothing changed.
+bool enterOwnNetworkNamespace() {
+    if (::unshare(CLONE_NEWNET) != 0) return false;
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ifreq request{};
+    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+    const bool up = fd >= 0 && ::ioctl(fd, SIOCGIFFLAGS, &request) == 0 &&
+                    (request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP),
+                     ::ioctl(fd, SIOCSIFFLAGS, &request) == 0);
+    if (fd >= 0) ::close(fd);
+    return up;
 }
 
 // The sockets are read by the app from its own network namespace; when that is not this
@@ -286,6 +305,8 @@ int main(int argc, char** argv) {
         return 130;
     }
 
+    const bool ownNamespace = enterOwnNetworkNamespace();
+
     QProcess app;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home.path());
@@ -367,6 +388,10 @@ int main(int argc, char** argv) {
     ::kill(static_cast<pid_t>(pid), SIGTERM);
     app.waitForFinished(10000);
 
+    std::printf("network: %s\n", ownNamespace
+                                     ? "a namespace of its own, only the loopback connections"
+                                     : "the machine's (no privilege for a namespace of its own), "
+                                       "its other traffic included");
     std::printf("first painted window: %lld ms (goal < 500 ms, a month of history)\n",
                 static_cast<long long>(firstPaintMs));
     std::printf("month of history on screen: %lld ms after launch\n",
