@@ -146,7 +146,8 @@ TEST(PulseBuffer, StorageGrowsByDoublingAndLengthsFollowListAndScale) {
     PulseBuffer buffer;
     EXPECT_EQ(buffer.capacity(), 256u);
     std::vector<ResolvedArc> many;
-    for (int i = 0; i < 5; ++i) many.push_back(straight("A" + std::to_string(i), 10000, 8388608));
+    for (int i = 0; i < 5; ++i)
+        many.push_back(straight(std::string("A").append(std::to_string(i)), 10000, 8388608));
     const ArcList arcs = listOf(many);
     buffer.fill(arcs, true, true, 0, 28, 2, 1);  // 5 × 64 = 320 pulses
     EXPECT_EQ(buffer.count(), 320u);

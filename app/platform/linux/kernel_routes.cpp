@@ -118,9 +118,10 @@ std::vector<Route> netstatRoutes(std::vector<KernelRoute> routes) {
         }
         line.gateway =
             route.gateway ? dotted(*route.gateway) : "link#" + std::to_string(route.interfaceIndex);
-        line.flags = "U";
-        if (route.gateway) line.flags += 'G';
-        if (route.prefixLength == 32) line.flags += 'H';
+        // Letter by letter: GCC 12 warns of an overlapping copy for a literal assigned here.
+        line.flags.push_back('U');
+        if (route.gateway) line.flags.push_back('G');
+        if (route.prefixLength == 32) line.flags.push_back('H');
         line.netif = interfaceName(route.interfaceIndex);
         out.push_back(std::move(line));
     }

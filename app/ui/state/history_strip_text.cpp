@@ -50,9 +50,11 @@ std::string trafficTotalsText(const std::optional<std::string>& selectionLabel,
     }
     if (selectionLabel) text += " Only " + *selectionLabel + ".";
     const std::string_view term = trimmed(search);
-    if (!term.empty()) text += " Searching “" + std::string(term) + "”.";
-    if (filter.scope != DestinationScope::any) text += " " + std::string(label(filter.scope)) + ".";
-    if (filter.floor != SizeFloor::any) text += " " + std::string(label(filter.floor)) + ".";
+    // Appended piece by piece: GCC 12 takes `"literal" + std::string&&` for an overlapping copy.
+    if (!term.empty()) text.append(" Searching “").append(term).append("”.");
+    if (filter.scope != DestinationScope::any)
+        text.append(" ").append(label(filter.scope)).append(".");
+    if (filter.floor != SizeFloor::any) text.append(" ").append(label(filter.floor)).append(".");
     return text;
 }
 

@@ -12,6 +12,9 @@
 namespace tovrel {
 namespace {
 
+// Named, not a temporary: GCC 12 takes a braced temporary's set of blocked apps for unset.
+const SettingsPanelInputs kDefaults;
+
 QColor textColour(const SettingsPanel& panel, const QString& content) {
     for (const QLabel* label : panel.findChildren<QLabel*>()) {
         if (label->isVisibleTo(&panel) && label->text() == content) {
@@ -27,7 +30,7 @@ TEST(SettingsPanel, EveryTextFollowsAChangeOfTheme) {
     ThemeHost host(Brightness::light);
     SettingsPanel panel({});
     host.attach(panel);
-    panel.setInputs({});
+    panel.setInputs(kDefaults);
     const QColor lightStrong = qColor(TovrelTheme::light().textStrong);
     EXPECT_EQ(textColour(panel, QStringLiteral("Settings")), lightStrong);
     EXPECT_EQ(textColour(panel, QStringLiteral("Appearance")), lightStrong);
@@ -46,7 +49,7 @@ TEST(SettingsPanel, EveryTextFollowsAChangeOfTheme) {
 TEST(SettingsPanel, ResetButtonStartsTheControlColumn) {
     ensureWidgetApp();
     SettingsPanel panel({});
-    panel.setInputs({});
+    panel.setInputs(kDefaults);
     panel.resize(560, 620);
     panel.show();
     QApplication::processEvents();

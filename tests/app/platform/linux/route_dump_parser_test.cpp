@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -23,11 +24,11 @@ void pad(Bytes& bytes) {
 }
 
 Bytes attribute(uint16_t type, const Bytes& value) {
-    Bytes out(4);
-    const auto length = static_cast<uint16_t>(4 + value.size());
+    Bytes out(4 + value.size());
+    const auto length = static_cast<uint16_t>(out.size());
     std::memcpy(out.data(), &length, 2);
     std::memcpy(out.data() + 2, &type, 2);
-    out.insert(out.end(), value.begin(), value.end());
+    std::copy(value.begin(), value.end(), out.begin() + 4);
     pad(out);
     return out;
 }
@@ -43,9 +44,9 @@ Bytes message(uint16_t type, const Bytes& payload, uint32_t sequence = kSequence
     header.nlmsg_len = static_cast<uint32_t>(sizeof header + payload.size());
     header.nlmsg_type = type;
     header.nlmsg_seq = sequence;
-    Bytes out(sizeof header);
+    Bytes out(sizeof header + payload.size());
     std::memcpy(out.data(), &header, sizeof header);
-    out.insert(out.end(), payload.begin(), payload.end());
+    std::copy(payload.begin(), payload.end(), out.begin() + sizeof header);
     pad(out);
     return out;
 }
