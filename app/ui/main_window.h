@@ -115,7 +115,6 @@ class MainWindow : public QWidget {
 
     const WindowDerivation& derivation() const { return m_derivation; }
     const WindowViewState& viewState() const { return m_view; }
-    const std::vector<HistoryDay>& dailyBars() const { return m_dailyBars; }
     AppList& appList() const { return *m_appList; }
     SummaryPane& summaryPane() { return *m_summary; }
     HistoryStrip& historyStrip() { return *m_strip; }
