@@ -89,4 +89,20 @@ SummaryLayout layoutSummary(const SummaryMeasures& m) {
     return l;
 }
 
+LegendFit fitLegend(double rowWidth, const std::vector<LegendRowText>& rows) {
+    const double room = rowWidth - kLegendNameInset - kLegendFigureGap;
+    LegendFit fit;
+    for (const LegendRowText& row : rows) {
+        if (row.figureWidth > 0 && row.nameWidth + row.figureWidth > room) {
+            fit.figureScale =
+                std::min(fit.figureScale, std::max((room - row.nameWidth) / row.figureWidth, 0.0));
+        }
+    }
+    fit.figureScale = std::max(fit.figureScale, kLegendFigureMinScale);
+    for (const LegendRowText& row : rows) {
+        fit.nameWidths.push_back(std::max(0.0, room - row.figureWidth * fit.figureScale));
+    }
+    return fit;
+}
+
 }  // namespace tovrel

@@ -61,4 +61,24 @@ struct SummaryLayout {
 
 SummaryLayout layoutSummary(const SummaryMeasures& m);
 
+// A legend row: its square and the class name from the left, the figure at the right.
+inline constexpr double kLegendNameInset = 17;
+inline constexpr double kLegendFigureGap = 8;
+inline constexpr double kLegendFigureMinScale = 0.8;
+
+// How legend rows of `rowWidth` share themselves between class names and figures measured at
+// the legend's size. Amounts ("13.2 MB ↑  13.2 MB ↓") are long: the figures shrink together, so
+// that the column keeps one size, down to kLegendFigureMinScale, before a name is cut.
+struct LegendRowText {
+    double nameWidth = 0;
+    double figureWidth = 0;
+};
+struct LegendFit {
+    double figureScale = 1;
+    std::vector<double> nameWidths;  // the room left for each name; less than its width cuts it
+
+    bool operator==(const LegendFit&) const = default;
+};
+LegendFit fitLegend(double rowWidth, const std::vector<LegendRowText>& rows);
+
 }  // namespace tovrel

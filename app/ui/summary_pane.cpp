@@ -183,23 +183,33 @@ class SummaryColumn : public QWidget {
     }
 
     void paintLegend(QPainter& p, const TovrelTheme& theme) const {
-        p.setFont(legendFont());
-        for (std::size_t i = 0; i < m_content.legend.size() && i < m_layout.legend.size(); ++i) {
+        const std::size_t count = std::min(m_content.legend.size(), m_layout.legend.size());
+        const QFontMetricsF metrics(legendFont());
+        std::vector<LegendRowText> texts;
+        for (std::size_t i = 0; i < count; ++i) {
+            texts.push_back({metrics.horizontalAdvance(q(m_content.legend[i].label)),
+                             metrics.horizontalAdvance(q(m_content.legend[i].figure))});
+        }
+        const double rowWidth = count > 0 ? m_layout.legend[0].width : 0;
+        const LegendFit fit = fitLegend(rowWidth, texts);
+        QFont figureFont = legendFont();
+        figureFont.setPointSizeF(figureFont.pointSizeF() * fit.figureScale);
+        for (std::size_t i = 0; i < count; ++i) {
             const LegendRow& row = m_content.legend[i];
             const QRectF box = m_layout.legend[i].rectF();
             const QRectF square(box.left(), box.center().y() - 4.5, 9, 9);
             p.setPen(Qt::NoPen);
             p.setBrush(qColor(theme.*classColour(row.cls)));
             p.drawRoundedRect(square, 2, 2);
-            const QString figure = q(row.figure);
-            const double figureWidth = QFontMetricsF(p.font()).horizontalAdvance(figure);
+            p.setFont(figureFont);
             p.setPen(qColor(theme.text));
-            p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, figure);
+            p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, q(row.figure));
+            p.setFont(legendFont());
             p.setPen(qColor(theme.textDim));
-            drawElided(p,
-                       QRectF(box.left() + 17, box.top(), box.width() - 17 - figureWidth - 8,
-                              box.height()),
-                       q(row.label), Qt::AlignLeft);
+            drawElided(
+                p,
+                QRectF(box.left() + kLegendNameInset, box.top(), fit.nameWidths[i], box.height()),
+                q(row.label), Qt::AlignLeft);
         }
     }
 

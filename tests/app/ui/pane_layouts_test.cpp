@@ -68,6 +68,33 @@ TEST(SummaryLayout, CardsStackWithTheirGapsAndTheOperatorColumnsLineUp) {
     EXPECT_TRUE(empty.operators.empty());
 }
 
+TEST(SummaryLayout, LegendFiguresShrinkTogetherBeforeAClassNameIsCut) {
+    // Rows of 266 leave 241 for a name and a figure together.
+    const struct {
+        const char* what;
+        std::vector<LegendRowText> rows;
+        LegendFit fit;
+    } cases[] = {
+        {"all fit", {{140, 60}, {141, 100}}, {1.0, {181, 141}}},
+        {"the widest row shrinks every figure",
+         {{141, 110}, {60, 50}},
+         {100.0 / 110, {141, 195.545454545}}},
+        {"figures at their floor, the name cut", {{150, 120}, {60, 40}}, {0.8, {145, 209}}},
+        {"no figure", {{300, 0}}, {1.0, {241}}},
+        {"no room at all", {{100, 400}}, {0.8, {0}}},
+        {"no rows", {}, {1.0, {}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LegendFit fit = fitLegend(266, c.rows);
+        EXPECT_NEAR(fit.figureScale, c.fit.figureScale, 1e-9);
+        ASSERT_EQ(fit.nameWidths.size(), c.fit.nameWidths.size());
+        for (std::size_t i = 0; i < fit.nameWidths.size(); ++i) {
+            EXPECT_NEAR(fit.nameWidths[i], c.fit.nameWidths[i], 1e-6) << "row " << i;
+        }
+    }
+}
+
 TEST(HistoryStripLayout, ColumnsFollowTheSidebarAndTheStripHeight) {
     struct Case {
         double height;
