@@ -1,6 +1,8 @@
 #include "map/group_by_country.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 #include "core/dimensions/eea_countries.h"
 
@@ -53,12 +55,11 @@ CountryGroups groupByCountry(const MapData& data, MapView view, const AnchorTest
         if (!matching.empty()) {
             totals.apps = {*data.selected};
         } else {
+            // A month's country can hold hundreds of apps: a linear search per app was quadratic.
+            std::unordered_set<std::string_view> seen;
             for (const MapDestination* d : all) {
                 for (const std::string& app : d->apps) {
-                    if (std::find(totals.apps.begin(), totals.apps.end(), app) ==
-                        totals.apps.end()) {
-                        totals.apps.push_back(app);
-                    }
+                    if (seen.insert(app).second) totals.apps.push_back(app);
                 }
             }
         }

@@ -1,6 +1,7 @@
 #include "map/map_data.h"
 
 #include <map>
+#include <string_view>
 #include <utility>
 
 #include "core/dimensions/eea_countries.h"
@@ -18,67 +19,85 @@ struct Rates {
 
 using RateTable = InsertionOrderedMap<std::string, Rates>;
 
-void addLiveRates(RateTable& table, const AppTraffic& record) {
+// Through string_view the sizes are compared first: a std::string against a literal always
+// called memcmp, once per destination of every app each second.
+bool isMappable(std::string_view serverCc) { return serverCc != "LOCAL" && serverCc != "??"; }
+
+// Placement::of's key, written into a buffer the caller reuses: the merge runs once per
+// destination of every app each second, and a fresh string per destination dominated it.
+void writeKey(const TrafficDestination& destination, std::string& key) {
+    const bool mappable = isMappable(destination.serverCc);
+    if (!mappable && !destination.operatorCc) {
+        key = destination.operatorName;
+        return;
+    }
+    key.clear();
+    key += mappable ? std::string_view(destination.serverCc) : std::string_view("-");
+    key += '|';
+    key +=
+        destination.operatorCc ? std::string_view(*destination.operatorCc) : std::string_view("-");
+}
+
+void addLiveRates(RateTable& table, const AppTraffic& record, std::string& key) {
     for (const auto& [destination, bytes] : record.destinations) {
-        Rates& rates = table[Placement::of(destination).key];
+        writeKey(destination, key);
+        Rates& rates = table[key];
         rates.out += static_cast<double>(bytes.sent) * 1000 / kLiveWindowMs;
         rates.in += static_cast<double>(bytes.received) * 1000 / kLiveWindowMs;
     }
 }
 
-NodeKind kindOf(const Placement& placement, const std::optional<std::string>& jurisdiction,
-                const std::string& serverCc) {
-    if (placement.offMap) return NodeKind::offMap;
-    const std::string& code = jurisdiction ? *jurisdiction : serverCc;
+NodeKind kindOf(const std::string& code) {
     return isEeaCountry(code) ? NodeKind::eea : NodeKind::foreign;
 }
 
 }  // namespace
 
 Placement Placement::of(const TrafficDestination& destination) {
-    const std::string& c = destination.serverCc;
-    const bool mappable = c != "LOCAL" && c != "??";
     Placement placement;
-    placement.offMap = !mappable && !destination.operatorCc;
-    if (placement.offMap) {
-        placement.key = destination.operatorName;
-    } else {
-        placement.key = (mappable ? c : std::string("-")) + "|" +
-                        (destination.operatorCc ? *destination.operatorCc : std::string("-"));
-    }
-    if (mappable) placement.country = c;
+    placement.offMap = !isMappable(destination.serverCc) && !destination.operatorCc;
+    writeKey(destination, placement.key);
+    if (isMappable(destination.serverCc)) placement.country = destination.serverCc;
     return placement;
 }
 
 MapData buildMapData(std::optional<std::string> homeCountry, const std::vector<AppTraffic>& live,
                      std::optional<std::string> exitCountry, std::optional<std::string> selected,
                      const std::vector<AppTraffic>& period) {
+    std::string key;
     RateTable liveRates;
-    for (const AppTraffic& record : live) addLiveRates(liveRates, record);
+    for (const AppTraffic& record : live) addLiveRates(liveRates, record, key);
 
     InsertionOrderedMap<std::string, MapDestination> merged;
     for (const AppTraffic& record : period) {
         for (const auto& [destination, bytes] : record.destinations) {
-            const Placement placement = Placement::of(destination);
-            const bool isNew = merged.find(placement.key) == merged.end();
-            MapDestination& d = merged[placement.key];
-            if (isNew) {
-                d.key = placement.key;
-                d.country = placement.country;
+            writeKey(destination, key);
+            auto [entry, isNew] = merged.try_emplace(key);
+            MapDestination& d = entry.value();
+            const bool mappable = isMappable(destination.serverCc);
+            const bool offMap = !mappable && !destination.operatorCc;
+            // The latest contribution decides what the merged entry says about its place. Two
+            // mappable contributions under one key agree on all of it, so only other ones (an
+            // unplaced server, an operator name standing in for the key) are written again.
+            if (isNew || !mappable || !d.country) {
+                if (mappable) {
+                    d.country = destination.serverCc;
+                } else {
+                    d.country.reset();
+                }
                 d.jurisdiction = destination.operatorCc;
-                d.kind = kindOf(placement, destination.operatorCc, destination.serverCc);
-                d.label = placement.offMap ? destination.operatorName : destination.serverCc;
-                const auto rates = liveRates.find(placement.key);
+                d.kind = offMap ? NodeKind::offMap
+                                : kindOf(destination.operatorCc ? *destination.operatorCc
+                                                                : destination.serverCc);
+                d.label = offMap ? destination.operatorName : destination.serverCc;
+            }
+            if (isNew) {
+                d.key = key;
+                const auto rates = liveRates.find(key);
                 if (rates != liveRates.end()) {
                     d.outRate = rates->second.out;
                     d.inRate = rates->second.in;
                 }
-            } else {
-                // The latest contribution decides what the merged entry says about its place.
-                d.country = placement.country;
-                d.jurisdiction = destination.operatorCc;
-                d.kind = kindOf(placement, destination.operatorCc, destination.serverCc);
-                d.label = placement.offMap ? destination.operatorName : destination.serverCc;
             }
             d.sent += bytes.sent;
             d.received += bytes.received;
@@ -91,19 +110,21 @@ MapData buildMapData(std::optional<std::string> homeCountry, const std::vector<A
         for (const AppTraffic& record : period) {
             if (record.app.id != *selected) continue;
             for (const auto& [destination, bytes] : record.destinations) {
-                ownBytes[Placement::of(destination).key] += bytes;
+                writeKey(destination, key);
+                ownBytes[key] += bytes;
             }
         }
         RateTable ownRates;
         for (const AppTraffic& record : live) {
-            if (record.app.id == *selected) addLiveRates(ownRates, record);
+            if (record.app.id == *selected) addLiveRates(ownRates, record, key);
         }
-        for (const auto& [key, bytes] : ownBytes) {
-            if (merged.find(key) == merged.end()) continue;
-            MapDestination& d = merged[key];
+        for (const auto& [ownKey, bytes] : ownBytes) {
+            auto found = merged.find(ownKey);
+            if (found == merged.end()) continue;
+            MapDestination& d = found.value();
             d.sent = bytes.sent;
             d.received = bytes.received;
-            const auto rates = ownRates.find(key);
+            const auto rates = ownRates.find(ownKey);
             d.outRate = rates == ownRates.end() ? 0 : rates->second.out;
             d.inRate = rates == ownRates.end() ? 0 : rates->second.in;
         }
@@ -111,7 +132,9 @@ MapData buildMapData(std::optional<std::string> homeCountry, const std::vector<A
 
     MapData data;
     data.destinations.reserve(merged.size());
-    for (auto& [key, destination] : merged) data.destinations.push_back(destination);
+    for (auto entry = merged.begin(); entry != merged.end(); ++entry) {
+        data.destinations.push_back(std::move(entry.value()));
+    }
     data.homeCountry = std::move(homeCountry);
     data.homeRegion = eeaCountries;
     data.selected = std::move(selected);

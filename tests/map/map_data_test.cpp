@@ -103,6 +103,52 @@ TEST(BuildMapData, ASelectionCarriesItsOwnFiguresWhereItWent) {
     EXPECT_EQ(grouped.groups[1].sent, 9);
 }
 
+TEST(BuildMapData, TheLatestContributionToAKeyDecidesItsPlace) {
+    struct Case {
+        const char* name;
+        TrafficDestination first;
+        TrafficDestination latest;
+        std::optional<std::string> country;
+        NodeKind kind;
+        std::string label;
+    };
+    const std::vector<Case> cases{
+        {"unplaced server, label follows", destination("??", "US", "Google"),
+         destination("LOCAL", "US", "Google"), std::nullopt, NodeKind::foreign, "LOCAL"},
+        {"operator name standing for a key, then the key",
+         destination("LOCAL", std::nullopt, "DE|US"), destination("DE", "US", "Amazon"), "DE",
+         NodeKind::foreign, "DE"},
+        {"the key, then an operator name standing for it", destination("DE", "US", "Amazon"),
+         destination("??", std::nullopt, "DE|US"), std::nullopt, NodeKind::offMap, "DE|US"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<AppTraffic> period{record("A", {{c.first, {1, 0}}}),
+                                             record("B", {{c.latest, {2, 0}}})};
+        const MapData data = buildMapData(std::nullopt, {}, std::nullopt, std::nullopt, period);
+        ASSERT_EQ(data.destinations.size(), 1u);
+        const MapDestination& d = data.destinations[0];
+        EXPECT_EQ(d.country, c.country);
+        EXPECT_EQ(d.kind, c.kind);
+        EXPECT_EQ(d.label, c.label);
+        EXPECT_EQ(d.sent, 3);
+    }
+}
+
+TEST(GroupByCountry, AppsAreDistinctInFirstSeenOrder) {
+    const std::vector<AppTraffic> period{
+        record("B", {{destination("DE", "US", "Amazon"), {1, 0}},
+                     {destination("DE", "DE", "Telekom"), {1, 0}}}),
+        record("A", {{destination("DE", "US", "Google"), {1, 0}}}),
+        record("C", {{destination("DE", "DE", "Hetzner"), {1, 0}}}),
+    };
+    const MapData data = buildMapData(std::nullopt, {}, std::nullopt, std::nullopt, period);
+    const CountryGroups grouped =
+        groupByCountry(data, MapView::location, [](const std::string&) { return true; });
+    ASSERT_EQ(grouped.groups.size(), 1u);
+    EXPECT_EQ(grouped.groups[0].apps, (std::vector<std::string>{"B", "A", "C"}));
+}
+
 TEST(GroupByCountry, FollowsTheViewAndTheAnchorTest) {
     const std::vector<AppTraffic> period{
         record("A", {{destination("??", "US", "Google"), {1, 1}},
