@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/filter/filter_control.h"
+#include "app/history/country_table_csv.h"
 #include "app/history/history_csv.h"
 #include "app/history/save_csv.h"
 #include "app/live/vpn_probe.h"
@@ -171,6 +172,9 @@ void MainWindow::buildLayout() {
         onMapHover(std::nullopt);
         rebuild();
     });
+    m_tableExport = new MapExportButton(m_middle->centre());
+    m_tableExport->setVisible(m_setup.fileSaver != nullptr);
+    connect(m_tableExport, &QAbstractButton::clicked, this, [this] { exportCountries(); });
     m_hoverLabel = new QLabel(m_middle->centre());
     m_hoverLabel->setTextFormat(Qt::PlainText);
     m_hoverLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -507,17 +511,23 @@ void MainWindow::showMessage(std::string sentence) {
 
 void MainWindow::exportPeriod() {
     if (!m_setup.fileSaver) return;
-    exportCsv(historyCsv(m_session.history().rows(m_view.period, now())), "export");
+    exportCsv(historyCsv(m_session.history().rows(m_view.period, now())), "tovrel", "export");
 }
 
 void MainWindow::exportOne(const AppTraffic& record) {
     if (!m_setup.fileSaver) return;
     std::vector<HistoryRow> rows = m_session.history().rows(m_view.period, now());
     std::erase_if(rows, [&](const HistoryRow& row) { return row.appId != record.app.id; });
-    exportCsv(historyCsv(rows), "export of " + record.app.name);
+    exportCsv(historyCsv(rows), "tovrel", "export of " + record.app.name);
 }
 
-void MainWindow::exportCsv(std::string text, const std::string& what) {
+void MainWindow::exportCountries() {
+    if (!m_setup.fileSaver || !m_mapData) return;
+    exportCsv(countryTableCsv(countryTableRows(*m_mapData), m_mapController.shownView()),
+              "tovrel-countries", "export of the country table");
+}
+
+void MainWindow::exportCsv(std::string text, std::string_view prefix, const std::string& what) {
     // The text is the traffic on screen when the export was asked for; the panel stays open
     // as long as the user likes while traffic goes on arriving.
     auto failed = [what](const std::string& error) {
@@ -525,7 +535,7 @@ void MainWindow::exportCsv(std::string text, const std::string& what) {
                              << QString::fromStdString(error);
     };
     m_setup.fileSaver->askWhereToSave(
-        suggestedCsvName("tovrel", now()),
+        suggestedCsvName(prefix, now()),
         [text = std::move(text), failed](std::optional<std::string> path) {
             if (!path) return;
             try {
@@ -562,33 +572,45 @@ void MainWindow::rebuildMap() {
     // Qt 6.4 cannot ask the system whether to reduce motion, so "system" moves the pulses.
     const bool still = settings.mapMotion == MapMotion::never;
     if (m_tableShown) {
-        std::vector<CountryRow> rows;
-        if (const CountryData* shapes = m_map->countries()) {
-            std::map<std::string, std::string> names;
-            for (const AppTraffic& record : *m_onScreen) names[record.app.id] = record.app.name;
-            const AppNameOf nameOf = [&names](const std::string& id) {
-                const auto found = names.find(id);
-                return found == names.end() ? id : found->second;
-            };
-            const CountryGroups grouped = groupByCountry(
-                *mapData, m_mapController.shownView(),
-                [shapes](const std::string& code) { return shapes->anchor(code).has_value(); });
-            rows = sortCountryRows(countryRows(nameOf, grouped.groups), m_countrySort);
-        }
-        m_table->setInputs({.rows = std::move(rows),
+        m_table->setInputs({.rows = countryTableRows(*mapData),
                             .view = m_mapController.shownView(),
                             .sort = m_countrySort,
                             .theme = *m_theme,
                             .topInset = m_derivation.selectionLabel ? 62 : 0});
     }
+    m_mapData = mapData;
     m_map->setInputs({std::move(mapData), &m_mapController, m_theme->map, still});
     m_map->setVisible(!m_tableShown);
     m_table->setVisible(m_tableShown);
     m_tableToggle->setState(m_tableShown, m_theme->map);
-    m_tableToggle->move(14, m_middle->centre()->height() - MapTableToggle::kSize - 14);
-    m_tableToggle->raise();
+    m_tableExport->setTheme(m_theme->map);
+    placeMapPaneButtons();
     m_selectionBanner->raise();
     m_hoverLabel->raise();
+}
+
+std::vector<CountryRow> MainWindow::countryTableRows(const MapData& shown) const {
+    const CountryData* shapes = m_map->countries();
+    if (!shapes) return {};
+    std::map<std::string, std::string> names;
+    for (const AppTraffic& record : *m_onScreen) names[record.app.id] = record.app.name;
+    const AppNameOf nameOf = [&names](const std::string& id) {
+        const auto found = names.find(id);
+        return found == names.end() ? id : found->second;
+    };
+    const CountryGroups grouped = groupByCountry(
+        shown, m_mapController.shownView(),
+        [shapes](const std::string& code) { return shapes->anchor(code).has_value(); });
+    return sortCountryRows(countryRows(nameOf, grouped.groups), m_countrySort);
+}
+
+void MainWindow::placeMapPaneButtons() {
+    // Stacked at the lower left: the export button over the toggle, 6 pixels apart.
+    const int toggleTop = m_middle->centre()->height() - MapTableToggle::kSize - 14;
+    m_tableToggle->move(14, toggleTop);
+    m_tableExport->move(14, toggleTop - 6 - MapExportButton::kHeight);
+    m_tableToggle->raise();
+    m_tableExport->raise();
 }
 
 void MainWindow::onMapHover(const std::optional<std::string>& id) {
@@ -708,7 +730,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // The centre pane is laid out after the window; the banner follows its width.
     if (watched == m_middle->centre() && event->type() == QEvent::Resize) {
         placeSelectionBanner();
-        m_tableToggle->move(14, m_middle->centre()->height() - MapTableToggle::kSize - 14);
+        placeMapPaneButtons();
     }
     return QWidget::eventFilter(watched, event);
 }

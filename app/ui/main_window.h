@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/filter/filter_texts.h"
@@ -48,6 +49,8 @@ class SelectionBanner;
 class SettingsDialog;
 class SummaryPane;
 class CountryTable;
+class MapExportButton;
+struct MapData;
 class MapTableToggle;
 class Toolbar;
 class TovrelMap;
@@ -97,6 +100,8 @@ class MainWindow : public QWidget {
     // The history of the period on screen as a CSV file, through the save panel. Returns at
     // once; the file is written when the user has chosen where.
     void exportPeriod();
+    // The country table as it would show what is on screen, as a CSV file, the same way.
+    void exportCountries();
     // Shows an informational sentence in the message banner, replacing the one shown.
     void showMessage(std::string sentence);
     // The update check the user asked for; `done` runs once the answer is shown.
@@ -143,14 +148,18 @@ class MainWindow : public QWidget {
     void rebuildBanners();
     void copyDestinations(const AppTraffic& record);
     void exportOne(const AppTraffic& record);
-    // Asks where to save `text` and writes it there; `what` names the export in the log.
-    void exportCsv(std::string text, const std::string& what);
+    // Asks where to save `text`, offering a name that starts with `prefix`, and writes it there;
+    // `what` names the export in the log.
+    void exportCsv(std::string text, std::string_view prefix, const std::string& what);
     void focusSearch();
     void clearSearch();
     void adoptListView(MapView view);
     void onMapHover(const std::optional<std::string>& id);
     void onMapSelect(const std::string& id);
     void rebuildMap();
+    // The country table's rows for `shown`, in the current sort: none before the shapes load.
+    std::vector<CountryRow> countryTableRows(const MapData& shown) const;
+    void placeMapPaneButtons();
     void placeSelectionBanner();
     SettingsPanelInputs settingsPanelInputs() const;
     void onLiveList(const TrafficList& list);
@@ -188,7 +197,9 @@ class MainWindow : public QWidget {
     TovrelMap* m_map = nullptr;
     CountryTable* m_table = nullptr;
     MapTableToggle* m_tableToggle = nullptr;
-    bool m_tableShown = false;  // the country table in the map's place
+    MapExportButton* m_tableExport = nullptr;
+    std::shared_ptr<const MapData> m_mapData;  // what the map and the table last showed
+    bool m_tableShown = false;                 // the country table in the map's place
     CountrySort m_countrySort;
     QLabel* m_hoverLabel = nullptr;
     // The map's camera, zoom level and view, for the window's whole life.

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 #include "app/ui/theme_fonts.h"
 
@@ -16,6 +17,8 @@ constexpr double kLegendRadius = 8;
 constexpr double kLegendFont = 11;
 constexpr double kSwatch = 10;
 constexpr double kLineGap = 4;
+constexpr double kPaneButtonPadding = 12;
+constexpr double kPaneButtonFont = 12.5;
 
 QColor colour(Argb argb) { return QColor::fromRgba(argb); }
 
@@ -183,6 +186,38 @@ void MapTableToggle::paintEvent(QPaintEvent*) {
         painter.drawLine(QPointF(frame.left() + frame.width() / 3, frame.top()),
                          QPointF(frame.left() + frame.width() / 3, frame.bottom()));
     }
+}
+
+MapExportButton::MapExportButton(QWidget* parent) {
+    setParent(parent);
+    setObjectName(QStringLiteral("map-table-export"));
+    setText(QStringLiteral("Export"));
+    setAccessibleName(QStringLiteral("Export the table"));
+    setFixedSize(sizeHint());
+}
+
+void MapExportButton::setTheme(const MapTheme& theme) {
+    m_theme = theme;
+    update();
+}
+
+QSize MapExportButton::sizeHint() const {
+    const double textWidth =
+        QFontMetricsF(themeFont(kPaneButtonFont, QFont::Medium)).horizontalAdvance(text());
+    return {std::max(kHeight, static_cast<int>(std::ceil(textWidth + 2 * kPaneButtonPadding))),
+            kHeight};
+}
+
+void MapExportButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(colour(m_theme.panelBorder), 1));
+    painter.setBrush(colour(m_theme.panel));
+    painter.drawRoundedRect(box, 8, 8);
+    painter.setFont(themeFont(kPaneButtonFont, QFont::Medium));
+    painter.setPen(colour(m_theme.panelText));
+    painter.drawText(box, Qt::AlignCenter, text());
 }
 
 }  // namespace tovrel

@@ -63,4 +63,22 @@ class MapTableToggle : public Clickable<QAbstractButton> {
     MapTheme m_theme = MapTheme::light();
 };
 
+// The "Export" button above the toggle: saves the country table as a CSV file.
+class MapExportButton : public Clickable<QAbstractButton> {
+    Q_OBJECT
+
+  public:
+    static constexpr int kHeight = 32;
+
+    explicit MapExportButton(QWidget* parent = nullptr);
+    void setTheme(const MapTheme& theme);
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    MapTheme m_theme = MapTheme::light();
+};
+
 }  // namespace tovrel

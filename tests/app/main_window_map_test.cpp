@@ -2,6 +2,14 @@
 
 #include <QTest>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/platform/file_saver.h"
+
 #include "app/session/traffic_session.h"
 #include "app/ui/country_table.h"
 #include "app/ui/map_overlays.h"
@@ -84,6 +92,119 @@ TEST_F(MainWindowMapTest, TheToggleShowsTheCountryTableAndItsHeadersSort) {
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_TRUE(map->isVisible());
     EXPECT_FALSE(table->isVisible());
+}
+
+// A save panel that answers at once with what the test set, and remembers the name offered.
+class AnsweringFileSaver : public FileSaver {
+  public:
+    void askWhereToSave(const std::string& suggestedName, Chosen onChosen,
+                        Failure onError) override {
+        offered = suggestedName;
+        if (error) {
+            onError(*error);
+        } else {
+            onChosen(path);
+        }
+    }
+
+    std::optional<std::string> path;
+    std::optional<std::string> error;
+    std::string offered;
+};
+
+// The window's console lines while it lives.
+class LogLines {
+  public:
+    LogLines() {
+        lines().clear();
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&,
+                                               const QString& line) { lines().push_back(line); });
+    }
+    ~LogLines() { qInstallMessageHandler(m_previous); }
+    static std::vector<QString>& lines() {
+        static std::vector<QString> recorded;
+        return recorded;
+    }
+
+  private:
+    QtMessageHandler m_previous;
+};
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(MainWindowMapTest, TheExportButtonSavesTheCountryTableInTheViewShown) {
+    AnsweringFileSaver saver;
+    MainWindowSetup s = setup();
+    s.fileSaver = &saver;
+    writeDatabase();
+    auto window = openWindow(1400, 900, std::move(s));
+    emit source->flows({{"Mail", 42, "192.0.2.1", 9000, 9000}, {"Chat", 43, "192.0.2.2", 10, 10}});
+    map = window->findChild<TovrelMap*>();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return map->hasCountries(); }, 5000));
+    auto* button = window->findChild<QAbstractButton*>(QStringLiteral("map-table-export"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("Export the table"));
+    EXPECT_TRUE(button->isVisible()) << "offered over the map as well as over the table";
+
+    const std::filesystem::path target = dir() / "countries.csv";
+    saver.path = target.string();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(saver.offered.starts_with("tovrel-countries-")) << saver.offered;
+    EXPECT_TRUE(saver.offered.ends_with(".csv")) << saver.offered;
+    const std::string byLocation = readFile(target);
+    EXPECT_TRUE(byLocation.starts_with("server_country,country_name,")) << byLocation;
+    EXPECT_NE(byLocation.find("\nDE,Germany,yes,"), std::string::npos) << byLocation;
+    EXPECT_NE(byLocation.find(",Chat; Mail,no\n"), std::string::npos)
+        << "names, not ids, in lower-case order: " << byLocation;
+
+    ViewSwitch& viewSwitch = window->findChild<Toolbar*>()->viewSwitch();
+    QTest::mouseClick(&viewSwitch.segment(MapView::jurisdiction), Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(readFile(target).starts_with("operator_country,country_name,"));
+}
+
+TEST_F(MainWindowMapTest, ACancelledOrFailedCountryExportWritesNothingAndLogsOnlyFailures) {
+    AnsweringFileSaver saver;
+    MainWindowSetup s = setup();
+    s.fileSaver = &saver;
+    auto window = openWindow(1200, 800, std::move(s));
+    const std::filesystem::path folderInTheWay = dir() / "taken";
+    std::filesystem::create_directory(folderInTheWay);
+    struct Case {
+        const char* what;
+        std::optional<std::string> path;
+        std::optional<std::string> error;
+        bool logged;
+    };
+    const std::vector<Case> cases = {
+        {"the user cancelled", std::nullopt, std::nullopt, false},
+        {"the panel failed", std::nullopt, "the window channel is closed", true},
+        {"the file cannot be written", folderInTheWay.string(), std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        saver.path = c.path;
+        saver.error = c.error;
+        LogLines log;
+        window->exportCountries();
+        std::vector<QString> failures;
+        for (const QString& line : LogLines::lines()) {
+            if (line.contains(QStringLiteral("failed"))) failures.push_back(line);
+        }
+        ASSERT_EQ(failures.size(), c.logged ? 1u : 0u);
+        if (c.logged) {
+            EXPECT_TRUE(
+                failures[0].startsWith(QStringLiteral("export of the country table failed: ")))
+                << failures[0].toStdString();
+        }
+        if (c.error) {
+            EXPECT_TRUE(failures[0].endsWith(QString::fromStdString(*c.error)));
+        }
+        EXPECT_TRUE(std::filesystem::is_directory(folderInTheWay));
+    }
 }
 
 TEST(CountryTableText, RatesColumnsAndTitles) {
