@@ -8,6 +8,7 @@
 
 #include "app/ui/clickable.h"
 #include "app/ui/cross_button.h"
+#include "app/ui/theme_fonts.h"
 #include "app/ui/tovrel_theme_data.h"
 #include "app/ui/values/tovrel_theme.h"
 
@@ -75,9 +76,8 @@ QLabel* messageLabel(const QString& text, QColor colour, QWidget* parent) {
     // The sentences carry app names and addresses from outside; markup in them is text.
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
-    QFont font = label->font();
-    font.setPointSizeF(12);
-    label->setFont(font);
+    // The theme's 12, as every other text: a plain 12 points is a third larger on Linux.
+    label->setFont(themeFont(12));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
@@ -126,9 +126,9 @@ BannerStrip::BannerStrip(const Banner& banner, const TovrelTheme& theme,
         const QString accent = qColor(theme.accentOut).name(QColor::HexArgb);
         action->setStyleSheet(
             QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 6px;"
-                           " color: %1; background: transparent; padding: 0 12px;"
-                           " font-size: 12pt; font-weight: 600; }")
+                           " color: %1; background: transparent; padding: 0 12px; }")
                 .arg(accent));
+        action->setFont(themeFont(12, QFont::DemiBold));
         setClickable(*action);
         connect(action, &QPushButton::clicked, this,
                 [onAction = std::move(onAction)] { onAction(); });
