@@ -75,11 +75,12 @@ class HeaderButton : public Clickable<QAbstractButton> {
     TovrelTheme m_theme = TovrelTheme::light();
 };
 
-// The header and the rows, painted; as wide as the table or kMinWidth.
-class TableContent : public QWidget {
+// The header row and the line under it, kept above the rows while they scroll; it moves
+// sideways with them.
+class TableHeader : public QWidget {
   public:
-    TableContent(std::function<void(CountryColumn)> onSort, const CountryTable::Inputs& inputs,
-                 QWidget* parent)
+    TableHeader(std::function<void(CountryColumn)> onSort, const CountryTable::Inputs& inputs,
+                QWidget* parent)
         : QWidget(parent), m_inputs(inputs) {
         for (const CountryColumn c : kColumns) {
             auto* button = new HeaderButton(c, this);
@@ -104,23 +105,39 @@ class TableContent : public QWidget {
     }
 
   protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const MapTheme& map = m_inputs.theme.map;
+        painter.fillRect(rect(), colour(map.ocean));
+        painter.fillRect(QRectF(0, CountryTable::kHeaderHeight, width(), 1), colour(map.outline));
+    }
+
+  private:
+    const CountryTable::Inputs& m_inputs;
+    std::vector<HeaderButton*> m_headers;
+};
+
+// The rows, painted; as wide as the header.
+class TableRows : public QWidget {
+  public:
+    TableRows(const CountryTable::Inputs& inputs, QWidget* parent)
+        : QWidget(parent), m_inputs(inputs) {}
+
+  protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const TovrelTheme& theme = m_inputs.theme;
         const MapTheme& map = theme.map;
         painter.fillRect(rect(), colour(map.ocean));
-        painter.fillRect(QRectF(0, CountryTable::kHeaderHeight, width(), 1), colour(map.outline));
         const auto columns = countryTableColumns(width());
         const QFont code = themeFont(12, 600);
         const QFont name = themeFont(12.5);
         const QFont amount = themeFont(12.5, 500);  // Roboto's figures are tabular
         const QFont apps = themeFont(12);
-        const int first = std::max(
-            0, (event->rect().top() - CountryTable::kHeaderHeight - 1) / CountryTable::kRowHeight);
+        const int first = std::max(0, event->rect().top() / CountryTable::kRowHeight);
         for (std::size_t i = static_cast<std::size_t>(first); i < m_inputs.rows.size(); ++i) {
-            const double top =
-                CountryTable::kHeaderHeight + 1 + static_cast<double>(i) * CountryTable::kRowHeight;
+            const double top = static_cast<double>(i) * CountryTable::kRowHeight;
             if (top > event->rect().bottom()) break;
             const CountryRow& row = m_inputs.rows[i];
             painter.setOpacity(row.dimmed ? 0.4 : 1);
@@ -164,7 +181,6 @@ class TableContent : public QWidget {
 
   private:
     const CountryTable::Inputs& m_inputs;
-    std::vector<HeaderButton*> m_headers;
 };
 
 }  // namespace
@@ -210,15 +226,22 @@ QString countryRateText(double bytesPerSecond) {
 }
 
 CountryTable::CountryTable(std::function<void(CountryColumn)> onSort, QWidget* parent)
-    : QWidget(parent), m_onSort(std::move(onSort)), m_scroll(new QScrollArea(this)) {
-    m_content = new TableContent(
+    : QWidget(parent),
+      m_onSort(std::move(onSort)),
+      m_headerClip(new QWidget(this)),
+      m_scroll(new QScrollArea(this)) {
+    m_header = new TableHeader(
         [this](CountryColumn c) {
             if (m_onSort) m_onSort(c);
         },
-        m_inputs, m_scroll);
-    m_scroll->setWidget(m_content);
+        m_inputs, m_headerClip);
+    m_rows = new TableRows(m_inputs, m_scroll);
+    m_rows->setObjectName(QStringLiteral("country-table-rows"));
+    m_scroll->setWidget(m_rows);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(false);
+    connect(m_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, m_header,
+            [this](int x) { m_header->move(-x, 0); });
 }
 
 void CountryTable::setInputs(Inputs inputs) {
@@ -237,13 +260,31 @@ void CountryTable::place() {
     m_scroll->setPalette(palette);
     m_scroll->viewport()->setPalette(palette);
     m_scroll->viewport()->setAutoFillBackground(true);
-    // From the table's own size: the viewport's is only updated once the scroll area lays out.
-    const int contentWidth = std::max(kMinWidth, width());
-    const int contentHeight =
-        kHeaderHeight + 1 + static_cast<int>(m_inputs.rows.size()) * kRowHeight + kBottomInset;
-    m_content->resize(contentWidth, contentHeight);
-    static_cast<TableContent*>(m_content)->refresh();
-    m_scroll->setGeometry(0, m_inputs.topInset, width(), std::max(0, height() - m_inputs.topInset));
+
+    // The bars are decided here rather than by the scroll area: left to itself it shows a
+    // vertical bar with nothing to scroll once the horizontal one takes its height.
+    const int headerHeight = kHeaderHeight + 1;
+    const int availableWidth = width();
+    const int availableHeight = std::max(0, height() - m_inputs.topInset - headerHeight);
+    const int rowsHeight = static_cast<int>(m_inputs.rows.size()) * kRowHeight + kBottomInset;
+    const int barWidth = m_scroll->verticalScrollBar()->sizeHint().width();
+    const int barHeight = m_scroll->horizontalScrollBar()->sizeHint().height();
+    bool vertical = rowsHeight > availableHeight;
+    bool sideways = kMinWidth > availableWidth - (vertical ? barWidth : 0);
+    vertical = rowsHeight > availableHeight - (sideways ? barHeight : 0);
+    sideways = kMinWidth > availableWidth - (vertical ? barWidth : 0);
+    m_scroll->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    m_scroll->setHorizontalScrollBarPolicy(sideways ? Qt::ScrollBarAlwaysOn
+                                                    : Qt::ScrollBarAlwaysOff);
+
+    const int contentWidth = std::max(kMinWidth, availableWidth - (vertical ? barWidth : 0));
+    m_rows->resize(contentWidth, rowsHeight);
+    m_header->resize(contentWidth, headerHeight);
+    static_cast<TableHeader*>(m_header)->refresh();
+    m_headerClip->setGeometry(0, m_inputs.topInset, availableWidth, headerHeight);
+    m_scroll->setGeometry(0, m_inputs.topInset + headerHeight, availableWidth, availableHeight);
+    m_header->move(-m_scroll->horizontalScrollBar()->value(), 0);
+    m_rows->update();
 }
 
 void CountryTable::paintEvent(QPaintEvent*) {

@@ -50,6 +50,7 @@ class CountryTable : public QWidget {
     explicit CountryTable(std::function<void(CountryColumn)> onSort, QWidget* parent = nullptr);
     void setInputs(Inputs inputs);
     const Inputs& inputs() const { return m_inputs; }
+    QScrollArea& rowsArea() const { return *m_scroll; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -60,8 +61,10 @@ class CountryTable : public QWidget {
 
     std::function<void(CountryColumn)> m_onSort;
     Inputs m_inputs;
+    QWidget* m_headerClip;  // shows the part of the header over the rows in view
+    QWidget* m_header;      // at least kMinWidth wide, like the rows
     QScrollArea* m_scroll;
-    QWidget* m_content;  // header and rows, at least kMinWidth wide
+    QWidget* m_rows;
 };
 
 }  // namespace tovrel

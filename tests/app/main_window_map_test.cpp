@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <filesystem>
@@ -204,6 +206,55 @@ TEST_F(MainWindowMapTest, ACancelledOrFailedCountryExportWritesNothingAndLogsOnl
             EXPECT_TRUE(failures[0].endsWith(QString::fromStdString(*c.error)));
         }
         EXPECT_TRUE(std::filesystem::is_directory(folderInTheWay));
+    }
+}
+
+std::vector<CountryRow> manyRows(int count) {
+    std::vector<CountryRow> rows(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) rows[static_cast<std::size_t>(i)].code = std::to_string(i);
+    return rows;
+}
+
+TEST(CountryTableScrolling, TheHeaderStaysOverTheRowsAndOnlyNeededBarsShow) {
+    testing::ensureApp();
+    struct Case {
+        const char* what;
+        QSize size;
+        int rows;
+        bool sideways;
+        bool vertical;
+    };
+    // 3 rows and the bottom inset fit under 400 pixels, 40 rows do not.
+    const std::vector<Case> cases = {
+        {"wide and short", {900, 400}, 3, false, false},
+        {"narrow and short", {500, 400}, 3, true, false},
+        {"wide and long", {900, 400}, 40, false, true},
+        {"narrow and long", {500, 400}, 40, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CountryTable table([](CountryColumn) {});
+        table.resize(c.size);
+        CountryTable::Inputs inputs;
+        inputs.rows = manyRows(c.rows);
+        inputs.topInset = 62;
+        table.setInputs(std::move(inputs));
+        table.show();
+        QScrollArea& area = table.rowsArea();
+        EXPECT_EQ(area.horizontalScrollBar()->isVisible(), c.sideways);
+        EXPECT_EQ(area.verticalScrollBar()->isVisible(), c.vertical);
+        EXPECT_GE(area.widget()->width(), CountryTable::kMinWidth);
+
+        auto* sent = table.findChild<QAbstractButton*>();
+        ASSERT_NE(sent, nullptr);
+        const QPoint before = sent->mapTo(&table, QPoint(0, 0));
+        EXPECT_EQ(before.y(), 62);
+        area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+        area.horizontalScrollBar()->setValue(area.horizontalScrollBar()->maximum());
+        const QPoint after = sent->mapTo(&table, QPoint(0, 0));
+        EXPECT_EQ(after.y(), 62) << "the header does not scroll away with the rows";
+        EXPECT_EQ(before.x() - after.x(), area.horizontalScrollBar()->value())
+            << "but it follows them sideways";
     }
 }
 
