@@ -9,7 +9,9 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <array>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -71,6 +73,15 @@ std::optional<std::string> appIdOf(const std::string& procRoot, int64_t pid) {
     ::close(fd);
     if (name.empty()) return std::nullopt;
     return displayNameFor(name);
+}
+
+// The network namespace of a process ("net:[4026531840]"), or of the helper for "self".
+std::optional<std::string> netNamespaceOf(const std::string& procRoot, const std::string& pid) {
+    std::array<char, 64> target{};
+    const std::string link = procRoot + "/" + pid + "/ns/net";
+    const ssize_t n = ::readlink(link.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return std::nullopt;
+    return std::string(target.data(), static_cast<std::size_t>(n));
 }
 
 // The v2 cgroup of a process ("/user.slice/…"), from /proc/PID/cgroup.
@@ -353,10 +364,18 @@ void FilterDaemon::catchUp() {
     std::vector<int64_t> caught;
     std::error_code error;
     if (!m_blocked.empty()) {
+        // The table drops packets in the helper's own network namespace only; a process of
+        // another namespace would leave its group for nothing (and a second helper there, with
+        // its own table and group, would lose it).
+        const std::optional<std::string> ownNamespace = netNamespaceOf(m_config.procRoot, "self");
         for (std::filesystem::directory_iterator entry(m_config.procRoot, error), end;
              !error && entry != end; entry.increment(error)) {
             const std::optional<int64_t> pid = parsePid(entry->path().filename().string());
             if (!pid || *pid == getpid() || inGroup.contains(*pid)) continue;
+            if (ownNamespace &&
+                netNamespaceOf(m_config.procRoot, std::to_string(*pid)) != ownNamespace) {
+                continue;
+            }
             const std::optional<std::string> id = appIdOf(m_config.procRoot, *pid);
             if (id && m_blocked.contains(*id)) caught.push_back(*pid);
         }

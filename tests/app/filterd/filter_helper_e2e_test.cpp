@@ -103,12 +103,14 @@ class EchoHost {
 // A probe process (tests/app/filterd/filter_probe.cpp) under the executable name `program`.
 class Probe {
   public:
-    Probe(const std::string& program, int port) {
+    // `ownNetwork`: the probe runs in a network namespace of its own (and reaches nothing).
+    Probe(const std::string& program, int port, bool ownNetwork = false) {
         int in[2];
         int out[2];
         if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
         m_pid = fork();
         if (m_pid == 0) {
+            if (ownNetwork && unshare(CLONE_NEWNET) != 0) _exit(126);
             dup2(in[0], 0);
             dup2(out[1], 1);
             const std::string portText = std::to_string(port);
@@ -254,12 +256,17 @@ TEST_F(FilterHelperTest, BlocksNewAndExistingConnectionsOfTheBlockedAppOnly) {
     EXPECT_TRUE(other.reaches("old"));
     EXPECT_TRUE(other.reaches("new"));
     // A process of the blocked app started after the block is caught by the next catch-up,
-    // within a second: it joins the group, and its connections stop.
+    // within a second: it joins the group, and its connections stop. One in another network
+    // namespace, started first and so seen by the same pass, is left where it is: the table
+    // cannot drop its packets there.
+    Probe elsewhere(probe("blocked_probe"), host.port(), true);
+    ASSERT_GT(elsewhere.pid(), 0);
     Probe late(probe("blocked_probe"), host.port());
     ASSERT_TRUE(late.ready());
     while (!groupHolds(late.pid())) std::this_thread::yield();
     EXPECT_FALSE(late.reaches("old"));
     EXPECT_FALSE(late.reaches("new"));
+    EXPECT_FALSE(groupHolds(elsewhere.pid()));
 
     EXPECT_EQ(ask("disable")["value"]["state"], "disabled");
     EXPECT_TRUE(blocked.reaches("new"));
