@@ -12,15 +12,6 @@ namespace {
 // The live list's destination bytes cover five seconds.
 constexpr double kLiveWindowMs = 5000;
 
-struct Rates {
-    double out = 0;
-    double in = 0;
-};
-
-using RateTable = InsertionOrderedMap<std::string, Rates>;
-
-// Through string_view the sizes are compared first: a std::string against a literal always
-// called memcmp, once per destination of every app each second.
 bool isMappable(std::string_view serverCc) { return serverCc != "LOCAL" && serverCc != "??"; }
 
 // Placement::of's key, written into a buffer the caller reuses: the merge runs once per
@@ -36,15 +27,6 @@ void writeKey(const TrafficDestination& destination, std::string& key) {
     key += '|';
     key +=
         destination.operatorCc ? std::string_view(*destination.operatorCc) : std::string_view("-");
-}
-
-void addLiveRates(RateTable& table, const AppTraffic& record, std::string& key) {
-    for (const auto& [destination, bytes] : record.destinations) {
-        writeKey(destination, key);
-        Rates& rates = table[key];
-        rates.out += static_cast<double>(bytes.sent) * 1000 / kLiveWindowMs;
-        rates.in += static_cast<double>(bytes.received) * 1000 / kLiveWindowMs;
-    }
 }
 
 NodeKind kindOf(const std::string& code) {
@@ -64,81 +46,158 @@ Placement Placement::of(const TrafficDestination& destination) {
 MapData buildMapData(std::optional<std::string> homeCountry, const std::vector<AppTraffic>& live,
                      std::optional<std::string> exitCountry, std::optional<std::string> selected,
                      const std::vector<AppTraffic>& period) {
-    std::string key;
-    RateTable liveRates;
-    for (const AppTraffic& record : live) addLiveRates(liveRates, record, key);
+    return MapDataBuilder().build(std::move(homeCountry), live, std::move(exitCountry),
+                                  std::move(selected), period);
+}
 
-    InsertionOrderedMap<std::string, MapDestination> merged;
-    for (const AppTraffic& record : period) {
-        for (const auto& [destination, bytes] : record.destinations) {
-            writeKey(destination, key);
-            auto [entry, isNew] = merged.try_emplace(key);
-            MapDestination& d = entry.value();
-            const bool mappable = isMappable(destination.serverCc);
+int MapDataBuilder::slotOf(const std::string& key) {
+    auto [found, added] = m_slots.try_emplace(key, static_cast<int>(m_keys.size()));
+    if (added) m_keys.push_back(key);
+    return found->second;
+}
+
+const MapDataBuilder::Part& MapDataBuilder::partOf(const DestinationBytes& destinations) {
+    auto [found, added] = m_parts.try_emplace(destinations.tableId());
+    Part& part = found->second;
+    part.lastCall = m_call;
+    if (!added) return part;
+    part.table = destinations;
+    std::string& key = m_key;
+    for (const auto& [destination, bytes] : destinations) {
+        writeKey(destination, key);
+        const auto slot = static_cast<std::size_t>(slotOf(key));
+        if (m_entryAt.size() <= slot) m_entryAt.resize(m_keys.size(), -1);
+        const bool isNew = m_entryAt[slot] < 0;
+        if (isNew) {
+            m_entryAt[slot] = static_cast<int>(part.entries.size());
+            part.entries.emplace_back().slot = static_cast<int>(slot);
+        }
+        Entry& entry = part.entries[static_cast<std::size_t>(m_entryAt[slot])];
+        entry.sent += bytes.sent;
+        entry.received += bytes.received;
+        ++entry.contributions;
+        // The latest contribution decides the place. Mappable ones under one key all say the
+        // same, so only the others are written again.
+        const bool mappable = isMappable(destination.serverCc);
+        if (isNew || !mappable || !entry.place.mappable) {
             const bool offMap = !mappable && !destination.operatorCc;
-            // The latest contribution decides what the merged entry says about its place. Two
-            // mappable contributions under one key agree on all of it, so only other ones (an
-            // unplaced server, an operator name standing in for the key) are written again.
-            if (isNew || !mappable || !d.country) {
-                if (mappable) {
-                    d.country = destination.serverCc;
-                } else {
-                    d.country.reset();
-                }
-                d.jurisdiction = destination.operatorCc;
-                d.kind = offMap ? NodeKind::offMap
+            Place& place = entry.place;
+            place.mappable = mappable;
+            if (mappable) {
+                place.country = destination.serverCc;
+            } else {
+                place.country.reset();
+            }
+            place.jurisdiction = destination.operatorCc;
+            place.kind = offMap ? NodeKind::offMap
                                 : kindOf(destination.operatorCc ? *destination.operatorCc
                                                                 : destination.serverCc);
-                d.label = offMap ? destination.operatorName : destination.serverCc;
+            place.label = offMap ? destination.operatorName : destination.serverCc;
+        }
+    }
+    for (const Entry& entry : part.entries) m_entryAt[static_cast<std::size_t>(entry.slot)] = -1;
+    return part;
+}
+
+void MapDataBuilder::letGo(std::size_t used) {
+    if (m_parts.size() > 2 * used + 64) {
+        std::erase_if(m_parts,
+                      [&](const auto& entry) { return entry.second.lastCall + 1 < m_call; });
+    }
+    // Keys only accumulate; once most are stale, the next build starts afresh.
+    if (m_keys.size() > 4 * m_slotsUsed + 1024) {
+        m_parts.clear();
+        m_slots.clear();
+        m_keys.clear();
+        m_entryAt.clear();
+    }
+}
+
+MapData MapDataBuilder::build(std::optional<std::string> homeCountry,
+                              const std::vector<AppTraffic>& live,
+                              std::optional<std::string> exitCountry,
+                              std::optional<std::string> selected,
+                              const std::vector<AppTraffic>& period) {
+    ++m_call;
+    std::vector<const Part*> liveParts;
+    liveParts.reserve(live.size());
+    for (const AppTraffic& record : live) liveParts.push_back(&partOf(record.destinations));
+    std::vector<const Part*> periodParts;
+    periodParts.reserve(period.size());
+    for (const AppTraffic& record : period) periodParts.push_back(&partOf(record.destinations));
+    const std::size_t slots = m_keys.size();
+
+    // Live bytes by key, for everyone and for the selection.
+    const auto liveBytes = [&](const std::optional<std::string>& only) {
+        std::vector<ByteCounts> bytes(slots);
+        for (std::size_t i = 0; i < live.size(); ++i) {
+            if (only && live[i].app.id != *only) continue;
+            for (const Entry& entry : liveParts[i]->entries) {
+                bytes[static_cast<std::size_t>(entry.slot)] += {entry.sent, entry.received};
             }
+        }
+        return bytes;
+    };
+    const auto rateOf = [](int64_t bytes) {
+        return static_cast<double>(bytes) * 1000 / kLiveWindowMs;
+    };
+    const std::vector<ByteCounts> liveRates = liveBytes(std::nullopt);
+
+    MapData data;
+    std::vector<int> indexOf(slots, -1);
+    for (std::size_t i = 0; i < period.size(); ++i) {
+        const std::string& app = period[i].app.id;
+        for (const Entry& entry : periodParts[i]->entries) {
+            const auto slot = static_cast<std::size_t>(entry.slot);
+            const bool isNew = indexOf[slot] < 0;
             if (isNew) {
-                d.key = key;
-                const auto rates = liveRates.find(key);
-                if (rates != liveRates.end()) {
-                    d.outRate = rates->second.out;
-                    d.inRate = rates->second.in;
-                }
+                indexOf[slot] = static_cast<int>(data.destinations.size());
+                MapDestination& added = data.destinations.emplace_back();
+                added.key = m_keys[slot];
+                added.outRate = rateOf(liveRates[slot].sent);
+                added.inRate = rateOf(liveRates[slot].received);
             }
-            d.sent += bytes.sent;
-            d.received += bytes.received;
-            d.apps.push_back(record.app.id);
+            MapDestination& d = data.destinations[static_cast<std::size_t>(indexOf[slot])];
+            if (isNew || !entry.place.mappable || !d.country) {
+                d.country = entry.place.country;
+                d.jurisdiction = entry.place.jurisdiction;
+                d.kind = entry.place.kind;
+                d.label = entry.place.label;
+            }
+            d.sent += entry.sent;
+            d.received += entry.received;
+            d.apps.insert(d.apps.end(), static_cast<std::size_t>(entry.contributions), app);
         }
     }
 
     if (selected) {
-        InsertionOrderedMap<std::string, ByteCounts> ownBytes;
-        for (const AppTraffic& record : period) {
-            if (record.app.id != *selected) continue;
-            for (const auto& [destination, bytes] : record.destinations) {
-                writeKey(destination, key);
-                ownBytes[key] += bytes;
+        std::vector<ByteCounts> own(slots);
+        std::vector<bool> reached(slots, false);
+        for (std::size_t i = 0; i < period.size(); ++i) {
+            if (period[i].app.id != *selected) continue;
+            for (const Entry& entry : periodParts[i]->entries) {
+                const auto slot = static_cast<std::size_t>(entry.slot);
+                own[slot] += {entry.sent, entry.received};
+                reached[slot] = true;
             }
         }
-        RateTable ownRates;
-        for (const AppTraffic& record : live) {
-            if (record.app.id == *selected) addLiveRates(ownRates, record, key);
-        }
-        for (const auto& [ownKey, bytes] : ownBytes) {
-            auto found = merged.find(ownKey);
-            if (found == merged.end()) continue;
-            MapDestination& d = found.value();
-            d.sent = bytes.sent;
-            d.received = bytes.received;
-            const auto rates = ownRates.find(ownKey);
-            d.outRate = rates == ownRates.end() ? 0 : rates->second.out;
-            d.inRate = rates == ownRates.end() ? 0 : rates->second.in;
+        const std::vector<ByteCounts> ownRates = liveBytes(selected);
+        for (std::size_t slot = 0; slot < slots; ++slot) {
+            if (!reached[slot] || indexOf[slot] < 0) continue;
+            MapDestination& d = data.destinations[static_cast<std::size_t>(indexOf[slot])];
+            d.sent = own[slot].sent;
+            d.received = own[slot].received;
+            d.outRate = rateOf(ownRates[slot].sent);
+            d.inRate = rateOf(ownRates[slot].received);
         }
     }
 
-    MapData data;
-    data.destinations.reserve(merged.size());
-    for (auto entry = merged.begin(); entry != merged.end(); ++entry) {
-        data.destinations.push_back(std::move(entry.value()));
-    }
     data.homeCountry = std::move(homeCountry);
     data.homeRegion = eeaCountries;
     data.selected = std::move(selected);
     data.exitCountry = std::move(exitCountry);
+    m_slotsUsed = data.destinations.size();
+    letGo(live.size() + period.size());
     return data;
 }
 

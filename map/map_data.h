@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/model/app_traffic.h"
@@ -60,6 +61,52 @@ struct MapData {
 MapData buildMapData(std::optional<std::string> homeCountry, const std::vector<AppTraffic>& live,
                      std::optional<std::string> exitCountry, std::optional<std::string> selected,
                      const std::vector<AppTraffic>& period);
+
+// Builds map data as buildMapData does, remembering each destination table's merge by the
+// table it read: the window builds every second from a month's records, and the history hands
+// out the same tables second after second for every app that did not move, so each is placed
+// once. Tables not met in the last two builds are let go.
+class MapDataBuilder {
+  public:
+    MapData build(std::optional<std::string> homeCountry, const std::vector<AppTraffic>& live,
+                  std::optional<std::string> exitCountry, std::optional<std::string> selected,
+                  const std::vector<AppTraffic>& period);
+
+  private:
+    // What a destination says about its place on the map.
+    struct Place {
+        std::optional<std::string> country;
+        std::optional<std::string> jurisdiction;
+        NodeKind kind = NodeKind::foreign;
+        std::string label;
+        bool mappable = false;  // a real server country: then the key alone fixes the rest
+    };
+    // One placement key's share of a table.
+    struct Entry {
+        int slot = 0;
+        int64_t sent = 0;
+        int64_t received = 0;
+        int contributions = 0;
+        Place place;  // of the table's latest contribution
+    };
+    struct Part {
+        DestinationBytes table;      // holds the table, so that its address names only it
+        std::vector<Entry> entries;  // first appearance of each key first
+        uint64_t lastCall = 0;
+    };
+
+    const Part& partOf(const DestinationBytes& destinations);
+    int slotOf(const std::string& key);
+    void letGo(std::size_t used);
+
+    std::unordered_map<const void*, Part> m_parts;
+    std::unordered_map<std::string, int> m_slots;  // placement keys, numbered
+    std::vector<std::string> m_keys;               // by slot
+    std::size_t m_slotsUsed = 0;                   // by the latest build
+    std::vector<int> m_entryAt;  // while a table is placed: its entry by slot, else -1
+    std::string m_key;
+    uint64_t m_call = 0;
+};
 
 // The app that moved the most bytes to the node or arc `id` (a country code or a placement
 // key) in `view`; ties go to the smaller id.

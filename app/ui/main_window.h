@@ -28,6 +28,7 @@
 #include "app/ui/values/tovrel_theme.h"
 #include "app/update/check_for_update.h"
 #include "map/map_controller.h"
+#include "map/map_data.h"
 
 class QLabel;
 class QPoint;
@@ -204,6 +205,7 @@ class MainWindow : public QWidget {
     QLabel* m_hoverLabel = nullptr;
     // The map's camera, zoom level and view, for the window's whole life.
     MapController m_mapController;
+    MapDataBuilder m_mapData;
     HistoryStrip* m_strip = nullptr;
     QPointer<SettingsDialog> m_settingsDialog;
 

@@ -135,6 +135,40 @@ TEST(BuildMapData, TheLatestContributionToAKeyDecidesItsPlace) {
     }
 }
 
+// The window keeps one builder and hands it, second after second, lists whose records mostly
+// share their tables with the previous list: what it remembers must never show through.
+TEST(MapDataBuilder, AReusedBuilderAnswersAsAFreshBuild) {
+    const std::vector<TrafficDestination> places{destination("DE", "US", "Amazon"),
+                                                 destination("DE", "US", "Google"),
+                                                 destination("??", "US", "Google"),
+                                                 destination("LOCAL", "US", "Fastly"),
+                                                 destination("FR", std::nullopt, "Free"),
+                                                 local(),
+                                                 unknown(),
+                                                 destination("SE", "SE", "Telia")};
+    std::vector<AppTraffic> period{record("A", {{places[0], {5, 1}}, {places[2], {1, 1}}}),
+                                   record("B", {{places[1], {7, 2}}, {places[5], {3, 3}}}),
+                                   record("C", {{places[4], {2, 0}}})};
+    std::vector<AppTraffic> live{record("A", {{places[0], {500, 100}}})};
+    MapDataBuilder builder;
+    for (int second = 0; second < 400; ++second) {
+        SCOPED_TRACE(second);
+        // Each second one app moves to a new place and another gains bytes where it was; the
+        // rest come back with the tables they had.
+        const auto s = static_cast<std::size_t>(second);
+        AppTraffic& moved = period[s % period.size()];
+        moved.destinations[places[(s * 3) % places.size()]] += ByteCounts{1, 2};
+        if (second % 7 == 0) period.push_back(record("N" + std::to_string(second), {}));
+        if (second % 5 == 0) live = {period[(s + 1) % period.size()]};
+        if (second % 11 == 0 && period.size() > 3) period.erase(period.begin() + 1);
+        const std::optional<std::string> selected =
+            second % 3 == 0 ? std::optional<std::string>("B") : std::nullopt;
+        const MapData reused = builder.build("SE", live, std::nullopt, selected, period);
+        const MapData fresh = buildMapData("SE", live, std::nullopt, selected, period);
+        ASSERT_EQ(reused, fresh);
+    }
+}
+
 TEST(GroupByCountry, AppsAreDistinctInFirstSeenOrder) {
     const std::vector<AppTraffic> period{
         record("B", {{destination("DE", "US", "Amazon"), {1, 0}},
