@@ -205,7 +205,7 @@ class MainWindow : public QWidget {
     QLabel* m_hoverLabel = nullptr;
     // The map's camera, zoom level and view, for the window's whole life.
     MapController m_mapController;
-    MapDataBuilder m_mapData;
+    MapDataBuilder m_mapDataBuilder;
     HistoryStrip* m_strip = nullptr;
     QPointer<SettingsDialog> m_settingsDialog;
 
