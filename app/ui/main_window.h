@@ -124,6 +124,7 @@ class MainWindow : public QWidget {
     AppList& appList() const { return *m_appList; }
     SummaryPane& summaryPane() { return *m_summary; }
     HistoryStrip& historyStrip() { return *m_strip; }
+    MapController& mapController() { return m_mapController; }
     // The settings dialog while it is open.
     SettingsDialog* settingsDialog() const;
 

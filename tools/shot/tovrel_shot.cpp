@@ -1,5 +1,6 @@
 // tovrel-shot OUT.png [--size WxH] [--theme light|dark] [--replay FILE] [--days N]
-//             [--pick-days N] [--expand APP,...] [--settings]
+//             [--pick-days N] [--expand APP,...] [--settings] [--zoom LEVEL]
+//             [--view location|jurisdiction] [--flip-at T] [--table]
 //
 // Renders the main window offscreen, for documentation and visual review. With --replay, the
 // recorded nettop snapshots in FILE (separated by blank lines) are played through the live feed
@@ -8,6 +9,8 @@
 // on each of the last N days (a different share of it on each earlier day), so that the strip
 // has days to show. --pick-days drags over the last N days of the history strip and --expand
 // opens the named apps' operator rows, as a user would; --settings opens the settings panel.
+// --zoom sets the map's zoom level around its centre, --view flips the view from the toolbar
+// (caught at eased progress T with --flip-at), and --table shows the country table instead.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -32,6 +35,10 @@
 #include "app/ui/app_rows_view.h"
 #include "app/ui/history_strip.h"
 #include "app/ui/main_window.h"
+#include "app/ui/map_overlays.h"
+#include "app/ui/toolbar.h"
+#include "app/ui/tovrel_map.h"
+#include "app/ui/view_switch.h"
 #include "assets/assets.h"
 #include "tools/shot/replay_source.h"
 
@@ -47,16 +54,23 @@ struct Options {
     int pickDays = 0;
     std::vector<std::string> expand;
     bool settings = false;
+    std::optional<int> zoom;
+    std::optional<tovrel::MapView> view;
+    std::optional<double> flipAt;
+    bool table = false;
 };
 
 constexpr const char* kUsage =
     "usage: tovrel-shot OUT.png [--size WxH] [--theme light|dark] [--replay FILE]"
-    " [--days N] [--pick-days N] [--expand APP,...] [--settings]\n"
+    " [--days N] [--pick-days N] [--expand APP,...] [--settings] [--zoom LEVEL]"
+    " [--view location|jurisdiction] [--flip-at T] [--table]\n"
     "Renders the main window offscreen into OUT.png, after replaying recorded nettop snapshots\n"
     "(separated by blank lines) when --replay is given. WxH from 320x240 to 8000x8000; --days\n"
     "plays the recording on each of the last N days (1 to 30); --pick-days picks the last N\n"
     "days on the history strip; --expand opens the named apps' operator rows; --settings opens\n"
-    "the settings panel.\n";
+    "the settings panel. --zoom sets the map's level (-6 to 1) around its centre; --view flips\n"
+    "the map to that view from the toolbar, and with --flip-at T (0 to 1, exclusive) the shot is\n"
+    "taken while the flip is at eased progress T; --table shows the country table.\n";
 
 bool helpAsked(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -117,6 +131,34 @@ std::optional<Options> parse(int argc, char** argv) {
             if (options.pickDays < 1 || options.pickDays > 30) return std::nullopt;
         } else if (arg == "--settings") {
             options.settings = true;
+        } else if (arg == "--zoom" && hasValue) {
+            try {
+                options.zoom = std::stoi(argv[++i]);
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+            if (*options.zoom < tovrel::MapController::kMinLevel ||
+                *options.zoom > tovrel::MapController::kMaxLevel) {
+                return std::nullopt;
+            }
+        } else if (arg == "--view" && hasValue) {
+            const std::string view = argv[++i];
+            if (view == "location") {
+                options.view = tovrel::MapView::location;
+            } else if (view == "jurisdiction") {
+                options.view = tovrel::MapView::jurisdiction;
+            } else {
+                return std::nullopt;
+            }
+        } else if (arg == "--flip-at" && hasValue) {
+            try {
+                options.flipAt = std::stod(argv[++i]);
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+            if (!(*options.flipAt > 0 && *options.flipAt < 1)) return std::nullopt;
+        } else if (arg == "--table") {
+            options.table = true;
         } else if (options.out.empty() && !arg.starts_with("--")) {
             options.out = arg;
         } else {
@@ -124,6 +166,7 @@ std::optional<Options> parse(int argc, char** argv) {
         }
     }
     if (options.out.empty()) return std::nullopt;
+    if (options.flipAt && !options.view) return std::nullopt;  // a flip needs a target
     return options;
 }
 
@@ -272,9 +315,29 @@ int main(int argc, char** argv) {
     runUntil([] { return false; }, 100);
     if (!options->expand.empty()) expandApps(window.appList(), options->expand);
     if (options->pickDays > 0) pickLastDays(window.historyStrip(), options->pickDays);
+    tovrel::MapController& map = window.mapController();
+    if (options->zoom) {
+        const tovrel::MapSize size = map.size();
+        map.zoomAt({size.width / 2, size.height / 2}, *options->zoom);
+        runUntil([&] { return !map.cameraAnimating(); }, 2000);
+    }
+    if (options->table) {
+        if (auto* toggle = window.findChild<tovrel::MapTableToggle*>()) toggle->click();
+    }
+    if (options->view && *options->view != map.shownView()) {
+        window.findChild<tovrel::Toolbar*>()->viewSwitch().segment(*options->view).click();
+        if (options->flipAt) {
+            runUntil([&] { return !map.pendingView() || map.flipT() >= *options->flipAt; }, 2000);
+            if (!map.pendingView()) {
+                std::cerr << "tovrel-shot: the flip ended before it reached " << *options->flipAt
+                          << "\n";
+                return 1;
+            }
+        }
+    }
     if (options->settings) window.openSettings();
-    // Let the last rebuild and any animation settle.
-    runUntil([] { return false; }, 400);
+    // Let the last rebuild and any animation settle; a flip caught midway is grabbed as it is.
+    if (!options->flipAt) runUntil([] { return false; }, 800);
 
     if (!window.grab().save(QString::fromStdString(options->out), "PNG")) {
         std::cerr << "tovrel-shot: cannot write " << options->out << "\n";
