@@ -9,7 +9,7 @@
 // on each of the last N days (a different share of it on each earlier day), so that the strip
 // has days to show. --pick-days drags over the last N days of the history strip and --expand
 // opens the named apps' operator rows, as a user would; --settings opens the settings panel.
-// --zoom sets the map's zoom level around its centre, --view flips the view from the toolbar
+// --zoom sets the map's zoom level around the user's home, --view flips the view from the toolbar
 // (caught at eased progress T with --flip-at), and --table shows the country table instead.
 
 #include <QApplication>
@@ -68,9 +68,9 @@ constexpr const char* kUsage =
     "(separated by blank lines) when --replay is given. WxH from 320x240 to 8000x8000; --days\n"
     "plays the recording on each of the last N days (1 to 30); --pick-days picks the last N\n"
     "days on the history strip; --expand opens the named apps' operator rows; --settings opens\n"
-    "the settings panel. --zoom sets the map's level (-6 to 1) around its centre; --view flips\n"
-    "the map to that view from the toolbar, and with --flip-at T (0 to 1, exclusive) the shot is\n"
-    "taken while the flip is at eased progress T; --table shows the country table.\n";
+    "the settings panel. --zoom sets the map's level (-6 to 1) around the home node; --view\n"
+    "flips the map to that view from the toolbar, and with --flip-at T (0 to 1, exclusive) the\n"
+    "shot is taken while the flip is at eased progress T; --table shows the country table.\n";
 
 bool helpAsked(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -317,8 +317,15 @@ int main(int argc, char** argv) {
     if (options->pickDays > 0) pickLastDays(window.historyStrip(), options->pickDays);
     tovrel::MapController& map = window.mapController();
     if (options->zoom) {
+        // Around the user's home when the map shows it: the arcs start there.
         const tovrel::MapSize size = map.size();
-        map.zoomAt({size.width / 2, size.height / 2}, *options->zoom);
+        tovrel::MapPoint at{size.width / 2, size.height / 2};
+        if (auto* shown = window.findChild<tovrel::TovrelMap*>()) {
+            if (auto home = shown->viewPositionOf(app.session().homeCountry())) {
+                at = {home->x(), home->y()};
+            }
+        }
+        map.zoomAt(at, *options->zoom);
         runUntil([&] { return !map.cameraAnimating(); }, 2000);
     }
     if (options->table) {
