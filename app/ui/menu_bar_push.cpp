@@ -21,7 +21,7 @@ void MenuBarPush::push(const std::vector<AppTraffic>& liveList,
     if (auto latest = latestSend(liveList)) m_latest = std::move(latest);
     if (!m_meter) m_meter = m_makeMeter(m_onOpenSettings);
     if (!m_meter) return;
-    const Summary summary = Summary::of(onScreen, liveList);
+    const Summary summary = m_summaries.build(onScreen, liveList);
     m_meter->push(menuBarPayload(blockedIds, m_latest, liveList, summary, theme, view));
 }
 

@@ -9,6 +9,7 @@
 #include "app/menu_bar/latest_send.h"
 #include "app/model/app_traffic.h"
 #include "app/model/map_view.h"
+#include "app/model/summary.h"
 #include "app/ui/values/tovrel_theme.h"
 
 namespace tovrel {
@@ -42,6 +43,7 @@ class MenuBarPush {
     std::function<void()> m_onOpenSettings;
     std::unique_ptr<StatusMeter> m_meter;
     std::optional<LatestSend> m_latest;
+    SummaryBuilder m_summaries;
 };
 
 }  // namespace tovrel

@@ -283,8 +283,8 @@ void SummaryPane::setInputs(const SummaryPaneInputs& inputs) {
     m_inputs = inputs;
     if (!sameLists) {
         static const std::vector<AppTraffic> kNone;
-        m_summary = Summary::of(inputs.periodList ? *inputs.periodList : kNone,
-                                inputs.liveList ? *inputs.liveList : kNone);
+        m_summary = m_summaries.build(inputs.periodList ? *inputs.periodList : kNone,
+                                      inputs.liveList ? *inputs.liveList : kNone);
     }
     rebuildContent();
 }

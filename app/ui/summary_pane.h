@@ -8,6 +8,7 @@
 #include "app/history/history_range.h"
 #include "app/history/period.h"
 #include "app/model/app_traffic.h"
+#include "app/model/summary.h"
 #include "app/ui/state/summary_content.h"
 #include "app/ui/summary_layout.h"
 
@@ -56,6 +57,7 @@ class SummaryPane : public QWidget {
 
     SummaryPaneInputs m_inputs;
     Summary m_summary;
+    SummaryBuilder m_summaries;
     bool m_showAmounts = false;
     QScrollArea* m_scroll;
     SummaryColumn* m_column;

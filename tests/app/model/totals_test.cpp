@@ -185,5 +185,28 @@ TEST(DisplayName, FoldsProcessNames) {
     }
 }
 
+// The panes keep one builder and hand it, second after second, lists whose records mostly
+// share their tables with the previous list: what it remembers must never show through.
+TEST(SummaryBuilder, AReusedBuilderAnswersAsAFreshSummary) {
+    const std::vector<TrafficDestination> places{
+        destination("IE", "US", "Amazon"),          destination("DE", "US", "Amazon"),
+        destination("SE", "SE", "Telia"),           destination("JP", "JP", "NTT"),
+        destination("??", std::nullopt, "Unknown"), local()};
+    std::vector<AppTraffic> period{record("A", {{places[0], {5, 1}}}),
+                                   record("B", {{places[2], {7, 2}}, {places[5], {3, 3}}}),
+                                   record("C", {{places[3], {2, 0}}})};
+    SummaryBuilder builder;
+    for (int second = 0; second < 300; ++second) {
+        SCOPED_TRACE(second);
+        const auto s = static_cast<std::size_t>(second);
+        period[s % period.size()].destinations[places[(s * 5) % places.size()]] +=
+            ByteCounts{static_cast<int64_t>(s % 4), 1};
+        if (second % 7 == 0) period.push_back(record("N" + std::to_string(second), {}));
+        if (second % 11 == 0 && period.size() > 3) period.erase(period.begin() + 1);
+        const std::vector<AppTraffic> live{period[(s + 1) % period.size()]};
+        ASSERT_EQ(builder.build(period, live), Summary::of(period, live));
+    }
+}
+
 }  // namespace
 }  // namespace tovrel
