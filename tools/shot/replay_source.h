@@ -25,6 +25,9 @@ class ReplaySource : public FlowSource {
     ReplaySource(std::vector<std::string> snapshots, std::shared_ptr<size_t> remaining,
                  int passes = 1, std::shared_ptr<int> pass = {}, QObject* parent = nullptr);
 
+    // The wait between snapshots: none by default, 1000 to play them at nettop's own pace.
+    void setIntervalMs(int ms) { m_timer.setInterval(ms); }
+
     void start() override;
     void stop() override;
     QString description() const override;

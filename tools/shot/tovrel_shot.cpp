@@ -1,6 +1,6 @@
 // tovrel-shot OUT.png [--size WxH] [--theme light|dark] [--replay FILE] [--days N]
 //             [--pick-days N] [--expand APP,...] [--settings] [--zoom LEVEL]
-//             [--view location|jurisdiction] [--flip-at T] [--table]
+//             [--view location|jurisdiction] [--flip-at T] [--table] [--measure SECONDS]
 //
 // Renders the main window offscreen, for documentation and visual review. With --replay, the
 // recorded nettop snapshots in FILE (separated by blank lines) are played through the live feed
@@ -11,6 +11,8 @@
 // opens the named apps' operator rows, as a user would; --settings opens the settings panel.
 // --zoom sets the map's zoom level around the user's home, --view flips the view from the toolbar
 // (caught at eased progress T with --flip-at), and --table shows the country table instead.
+// --measure plays the recording at one snapshot a second, as nettop would, and prints the CPU
+// the process used and the map's frame rate over SECONDS once the pulses run.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,12 +20,15 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <limits>
 #include <sstream>
 #include <string>
 #include <string_view>
+
+#include <sys/resource.h>
 
 #include "app/live/find_mmdb.h"
 #include "app/platform/paths.h"
@@ -58,19 +63,22 @@ struct Options {
     std::optional<tovrel::MapView> view;
     std::optional<double> flipAt;
     bool table = false;
+    int measureSeconds = 0;
 };
 
 constexpr const char* kUsage =
     "usage: tovrel-shot OUT.png [--size WxH] [--theme light|dark] [--replay FILE]"
     " [--days N] [--pick-days N] [--expand APP,...] [--settings] [--zoom LEVEL]"
-    " [--view location|jurisdiction] [--flip-at T] [--table]\n"
+    " [--view location|jurisdiction] [--flip-at T] [--table] [--measure SECONDS]\n"
     "Renders the main window offscreen into OUT.png, after replaying recorded nettop snapshots\n"
     "(separated by blank lines) when --replay is given. WxH from 320x240 to 8000x8000; --days\n"
     "plays the recording on each of the last N days (1 to 30); --pick-days picks the last N\n"
     "days on the history strip; --expand opens the named apps' operator rows; --settings opens\n"
     "the settings panel. --zoom sets the map's level (-6 to 1) around the home node; --view\n"
     "flips the map to that view from the toolbar, and with --flip-at T (0 to 1, exclusive) the\n"
-    "shot is taken while the flip is at eased progress T; --table shows the country table.\n";
+    "shot is taken while the flip is at eased progress T; --table shows the country table.\n"
+    "--measure plays one snapshot a second and prints the CPU used and the map's frames per\n"
+    "second over SECONDS (1 to 600) after a 10-second warm-up.\n";
 
 bool helpAsked(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -159,6 +167,13 @@ std::optional<Options> parse(int argc, char** argv) {
             if (!(*options.flipAt > 0 && *options.flipAt < 1)) return std::nullopt;
         } else if (arg == "--table") {
             options.table = true;
+        } else if (arg == "--measure" && hasValue) {
+            try {
+                options.measureSeconds = std::stoi(argv[++i]);
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+            if (options.measureSeconds < 1 || options.measureSeconds > 600) return std::nullopt;
         } else if (options.out.empty() && !arg.starts_with("--")) {
             options.out = arg;
         } else {
@@ -231,6 +246,51 @@ void expandApps(tovrel::AppList& list, const std::vector<std::string>& ids) {
     }
 }
 
+double cpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The figures of a window that shows live traffic: CPU as a share of one core and the map's
+// frames per second, over the given seconds once the replay has run for ten.
+int measure(tovrel::TovrelApp& app, const Options& options, const size_t& remaining) {
+    tovrel::MainWindow& window = app.window();
+    auto* map = window.findChild<tovrel::TovrelMap*>();
+    runUntil([&] { return !app.session().starting(); }, 20000);
+    if (options.table) {
+        if (auto* toggle = window.findChild<tovrel::MapTableToggle*>()) toggle->click();
+    }
+    runUntil([] { return false; }, 10000);
+    if (remaining < static_cast<size_t>(options.measureSeconds)) {
+        std::cerr << "tovrel-shot: the recording ends before " << options.measureSeconds
+                  << " seconds of measuring\n";
+        return 1;
+    }
+    QElapsedTimer clock;
+    const double cpuBefore = cpuSeconds();
+    const int framesBefore = map ? map->framesTicked() : 0;
+    clock.start();
+    runUntil([] { return false; }, options.measureSeconds * 1000);
+    const double wall = static_cast<double>(clock.elapsed()) / 1000.0;
+    const double cpu = cpuSeconds() - cpuBefore;
+    const int frames = (map ? map->framesTicked() : 0) - framesBefore;
+    std::printf("measured over %.1f s with the %s shown, %zu snapshots left to play\n", wall,
+                options.table ? "table" : "map", remaining);
+    std::printf("cpu: %.2f s, %.1f %% of a core\n", cpu, 100.0 * cpu / wall);
+    std::printf("map frames: %d, %.1f per second (ticker %s)\n", frames,
+                static_cast<double>(frames) / wall,
+                map && map->tickerRunning() ? "running" : "stopped");
+    if (!window.grab().save(QString::fromStdString(options.out), "PNG")) {
+        std::cerr << "tovrel-shot: cannot write " << options.out << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -281,8 +341,11 @@ int main(int argc, char** argv) {
     auto remaining = std::make_shared<size_t>(snapshots.size());
     auto pass = std::make_shared<int>(0);
     const int passes = options->days;
-    session.makeFlowSource = [snapshots, remaining, passes, pass] {
-        return std::make_unique<tovrel::ReplaySource>(snapshots, remaining, passes, pass);
+    const int intervalMs = options->measureSeconds > 0 ? 1000 : 0;
+    session.makeFlowSource = [snapshots, remaining, passes, pass, intervalMs] {
+        auto source = std::make_unique<tovrel::ReplaySource>(snapshots, remaining, passes, pass);
+        source->setIntervalMs(intervalMs);
+        return source;
     };
     // Each pass of the recording on its own day, the last one today.
     session.wallClockMs = [clock = session.wallClockMs, passes, pass] {
@@ -294,6 +357,9 @@ int main(int argc, char** argv) {
     tovrel::MainWindow& window = app.window();
     window.resize(options->width, options->height);
     window.show();
+    if (options->measureSeconds > 0) {
+        return measure(app, *options, *remaining);
+    }
     // However long the recording is: only a replay that stops moving for 20 s gives up.
     size_t lastRemaining = *remaining;
     QElapsedTimer sinceProgress;
