@@ -50,6 +50,16 @@ MapData buildMapData(std::optional<std::string> homeCountry, const std::vector<A
                                   std::move(selected), period);
 }
 
+std::shared_ptr<const MapData> MapDataBuilder::dataFor(Inputs inputs) {
+    if (m_lastData && inputs == m_lastInputs) return m_lastData;
+    static const std::vector<AppTraffic> kNone;
+    m_lastData = std::make_shared<const MapData>(
+        build(inputs.homeCountry, inputs.live ? *inputs.live : kNone, inputs.exitCountry,
+              inputs.selected, inputs.period ? *inputs.period : kNone));
+    m_lastInputs = std::move(inputs);
+    return m_lastData;
+}
+
 int MapDataBuilder::slotOf(const std::string& key) {
     auto [found, added] = m_slots.try_emplace(key, static_cast<int>(m_keys.size()));
     if (added) m_keys.push_back(key);

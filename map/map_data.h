@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -68,6 +69,20 @@ MapData buildMapData(std::optional<std::string> homeCountry, const std::vector<A
 // once. Tables not met in the last two builds are let go.
 class MapDataBuilder {
   public:
+    // What a build reads; the lists never change once made, so they compare by identity.
+    struct Inputs {
+        std::optional<std::string> homeCountry;
+        TrafficList live;
+        std::optional<std::string> exitCountry;
+        std::optional<std::string> selected;
+        TrafficList period;
+        bool operator==(const Inputs&) const = default;
+    };
+
+    // The data for `inputs`: the object handed out last time when they are the same, so that a
+    // refresh for some other reason builds nothing and the map sees its data unchanged.
+    std::shared_ptr<const MapData> dataFor(Inputs inputs);
+
     MapData build(std::optional<std::string> homeCountry, const std::vector<AppTraffic>& live,
                   std::optional<std::string> exitCountry, std::optional<std::string> selected,
                   const std::vector<AppTraffic>& period);
@@ -106,6 +121,8 @@ class MapDataBuilder {
     std::vector<int> m_entryAt;  // while a table is placed: its entry by slot, else -1
     std::string m_key;
     uint64_t m_call = 0;
+    std::optional<Inputs> m_lastInputs;
+    std::shared_ptr<const MapData> m_lastData;
 };
 
 // The app that moved the most bytes to the node or arc `id` (a country code or a placement

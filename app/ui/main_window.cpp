@@ -566,9 +566,12 @@ void MainWindow::clearSearch() {
 void MainWindow::rebuildMap() {
     const Settings& settings = m_setup.settings->settings();
     const std::string home = m_session.homeCountry();
-    auto mapData = std::make_shared<const MapData>(m_mapDataBuilder.build(
-        home.empty() ? std::nullopt : std::optional(home), *m_derivation.mapLive, vpnExitCountry(),
-        m_derivation.selectedId, *m_derivation.mapVisible));
+    std::shared_ptr<const MapData> mapData =
+        m_mapDataBuilder.dataFor({.homeCountry = home.empty() ? std::nullopt : std::optional(home),
+                                  .live = m_derivation.mapLive,
+                                  .exitCountry = vpnExitCountry(),
+                                  .selected = m_derivation.selectedId,
+                                  .period = m_derivation.mapVisible});
     // Qt 6.4 cannot ask the system whether to reduce motion, so "system" moves the pulses.
     const bool still = settings.mapMotion == MapMotion::never;
     if (m_tableShown) {

@@ -169,6 +169,38 @@ TEST(MapDataBuilder, AReusedBuilderAnswersAsAFreshBuild) {
     }
 }
 
+TEST(MapDataBuilder, BuildsAgainOnlyWhenWhatItReadsChanged) {
+    const TrafficList period =
+        testing::listOf({record("A", {{destination("DE", "US", "Amazon"), {5, 1}}})});
+    const TrafficList live = testing::listOf({});
+    MapDataBuilder builder;
+    const MapDataBuilder::Inputs inputs{"SE", live, std::nullopt, std::nullopt, period};
+    const auto first = builder.dataFor(inputs);
+    EXPECT_EQ(builder.dataFor(inputs), first);
+
+    struct Case {
+        const char* name;
+        MapDataBuilder::Inputs changed;
+    };
+    const std::vector<Case> cases{
+        {"an equal list made anew",
+         {"SE", live, std::nullopt, std::nullopt, testing::listOf(*period)}},
+        {"another live list", {"SE", testing::listOf({}), std::nullopt, std::nullopt, period}},
+        {"a selection", {"SE", live, std::nullopt, "A", period}},
+        {"a VPN exit", {"SE", live, "NL", std::nullopt, period}},
+        {"another home", {"DE", live, std::nullopt, std::nullopt, period}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = builder.dataFor(inputs);
+        const auto rebuilt = builder.dataFor(c.changed);
+        EXPECT_NE(rebuilt, before);
+        EXPECT_EQ(*rebuilt,
+                  buildMapData(c.changed.homeCountry, *c.changed.live, c.changed.exitCountry,
+                               c.changed.selected, *c.changed.period));
+    }
+}
+
 TEST(GroupByCountry, AppsAreDistinctInFirstSeenOrder) {
     const std::vector<AppTraffic> period{
         record("B", {{destination("DE", "US", "Amazon"), {1, 0}},
