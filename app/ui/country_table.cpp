@@ -16,6 +16,7 @@ namespace tovrel {
 namespace {
 
 constexpr double kSideInset = 14;
+constexpr int kScrollBarWidth = 8;
 constexpr std::array<CountryColumn, 6> kColumns{CountryColumn::country,   CountryColumn::sent,
                                                 CountryColumn::received,  CountryColumn::sending,
                                                 CountryColumn::receiving, CountryColumn::apps};
@@ -261,14 +262,33 @@ void CountryTable::place() {
     m_scroll->viewport()->setPalette(palette);
     m_scroll->viewport()->setAutoFillBackground(true);
 
+    // Thin bars in the theme, like the app list's, rather than the platform's grey ones.
+    QColor handle = colour(m_inputs.theme.textFaint);
+    handle.setAlphaF(0.45f);
+    const QString barStyle =
+        QStringLiteral(
+            "QScrollBar { background: transparent; margin: 0; }"
+            "QScrollBar:vertical { width: %1px; } QScrollBar:horizontal { height: %1px; }"
+            "QScrollBar::handle { background: %2; border-radius: %3px; min-height: 28px;"
+            " min-width: 28px; }"
+            "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
+            "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+            .arg(kScrollBarWidth)
+            .arg(handle.name(QColor::HexArgb))
+            .arg(kScrollBarWidth / 2);
+    if (m_scroll->verticalScrollBar()->styleSheet() != barStyle) {
+        m_scroll->verticalScrollBar()->setStyleSheet(barStyle);
+        m_scroll->horizontalScrollBar()->setStyleSheet(barStyle);
+    }
+
     // The bars are decided here rather than by the scroll area: left to itself it shows a
     // vertical bar with nothing to scroll once the horizontal one takes its height.
     const int headerHeight = kHeaderHeight + 1;
     const int availableWidth = width();
     const int availableHeight = std::max(0, height() - m_inputs.topInset - headerHeight);
     const int rowsHeight = static_cast<int>(m_inputs.rows.size()) * kRowHeight + kBottomInset;
-    const int barWidth = m_scroll->verticalScrollBar()->sizeHint().width();
-    const int barHeight = m_scroll->horizontalScrollBar()->sizeHint().height();
+    const int barWidth = kScrollBarWidth;
+    const int barHeight = kScrollBarWidth;
     bool vertical = rowsHeight > availableHeight;
     bool sideways = kMinWidth > availableWidth - (vertical ? barWidth : 0);
     vertical = rowsHeight > availableHeight - (sideways ? barHeight : 0);
