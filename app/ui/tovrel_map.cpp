@@ -74,7 +74,10 @@ void TovrelMap::setController(MapController* controller) {
 void TovrelMap::setInputs(Inputs inputs) {
     // The window rebuilds every second; equal data keeps the layout, so the arcs and nodes
     // layers are not drawn again and a quiet map costs no paint at all.
-    if (inputs.data && m_inputs.data && *inputs.data == *m_inputs.data) inputs.data = m_inputs.data;
+    if (inputs.data && m_inputs.data && inputs.data != m_inputs.data &&
+        *inputs.data == *m_inputs.data) {
+        inputs.data = m_inputs.data;
+    }
     const bool dataChanged = inputs.data != m_inputs.data;
     const bool lookChanged = !(inputs.theme == m_inputs.theme) || inputs.still != m_inputs.still;
     const bool controllerChanged = inputs.controller != m_controller;
