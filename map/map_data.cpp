@@ -110,9 +110,10 @@ const MapDataBuilder::Part& MapDataBuilder::partOf(const DestinationBytes& desti
 }
 
 void MapDataBuilder::letGo(std::size_t used) {
-    if (m_parts.size() > 2 * used + 64) {
-        std::erase_if(m_parts,
-                      [&](const auto& entry) { return entry.second.lastCall + 1 < m_call; });
+    // A table not met in this build has mostly been replaced by a newer one: holding it would
+    // keep a month's destinations alive for nothing.
+    if (m_parts.size() > used) {
+        std::erase_if(m_parts, [&](const auto& entry) { return entry.second.lastCall != m_call; });
     }
     // Keys only accumulate; once most are stale, the next build starts afresh.
     if (m_keys.size() > 4 * m_slotsUsed + 1024) {

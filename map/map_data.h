@@ -66,7 +66,7 @@ MapData buildMapData(std::optional<std::string> homeCountry, const std::vector<A
 // Builds map data as buildMapData does, remembering each destination table's merge by the
 // table it read: the window builds every second from a month's records, and the history hands
 // out the same tables second after second for every app that did not move, so each is placed
-// once. Tables not met in the last two builds are let go.
+// once. Tables not met in the latest build are let go.
 class MapDataBuilder {
   public:
     // What a build reads; the lists never change once made, so they compare by identity.

@@ -81,9 +81,10 @@ const SummaryBuilder::Part& SummaryBuilder::partOf(const DestinationBytes& desti
 }
 
 void SummaryBuilder::letGo(std::size_t used, std::size_t slotsUsed) {
-    if (m_parts.size() > 2 * used + 64) {
-        std::erase_if(m_parts,
-                      [&](const auto& entry) { return entry.second.lastCall + 1 < m_call; });
+    // A table not met in this build has mostly been replaced by a newer one: holding it would
+    // keep a month's destinations alive for nothing.
+    if (m_parts.size() > used) {
+        std::erase_if(m_parts, [&](const auto& entry) { return entry.second.lastCall != m_call; });
     }
     // Names only accumulate; once most are stale, the next build starts afresh.
     if (m_names.size() > 4 * slotsUsed + 1024) {

@@ -50,7 +50,7 @@ inline constexpr std::size_t kTopOperatorCount = 5;
 // Summaries as Summary::of makes them, remembering each destination table's share by the table
 // it read: the panes sum a month's records every second, and the history hands out the same
 // tables second after second for every app that did not move, so each is looked through once.
-// Tables not met in the last two builds are let go.
+// Tables not met in the latest build are let go.
 class SummaryBuilder {
   public:
     Summary build(const std::vector<AppTraffic>& periodList,

@@ -158,7 +158,7 @@ TEST(MapDataBuilder, AReusedBuilderAnswersAsAFreshBuild) {
         const auto s = static_cast<std::size_t>(second);
         AppTraffic& moved = period[s % period.size()];
         moved.destinations[places[(s * 3) % places.size()]] += ByteCounts{1, 2};
-        if (second % 7 == 0) period.push_back(record("N" + std::to_string(second), {}));
+        if (second % 7 == 0) period.push_back(record(std::to_string(second), {}));
         if (second % 5 == 0) live = {period[(s + 1) % period.size()]};
         if (second % 11 == 0 && period.size() > 3) period.erase(period.begin() + 1);
         const std::optional<std::string> selected =

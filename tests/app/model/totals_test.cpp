@@ -201,7 +201,7 @@ TEST(SummaryBuilder, AReusedBuilderAnswersAsAFreshSummary) {
         const auto s = static_cast<std::size_t>(second);
         period[s % period.size()].destinations[places[(s * 5) % places.size()]] +=
             ByteCounts{static_cast<int64_t>(s % 4), 1};
-        if (second % 7 == 0) period.push_back(record("N" + std::to_string(second), {}));
+        if (second % 7 == 0) period.push_back(record(std::to_string(second), {}));
         if (second % 11 == 0 && period.size() > 3) period.erase(period.begin() + 1);
         const std::vector<AppTraffic> live{period[(s + 1) % period.size()]};
         ASSERT_EQ(builder.build(period, live), Summary::of(period, live));
