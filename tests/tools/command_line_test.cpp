@@ -53,6 +53,8 @@ TEST(ToolCommandLines, HelpGoesToStandardOutputAndMisuseExitsWith2) {
         {"tovrel-draw-mascot", TOVREL_DRAW_MASCOT, {"--bogus", "a b"}},
         {"build_open_db", TOVREL_BUILD_OPEN_DB, {"", "--output", "--bogus x"}},
         {"tovrel-route", TOVREL_ROUTE, {"--netstat", "--bogus"}},
+        {"tovrel-filter", TOVREL_FILTER, {"", "block", "bogus", "--socket"}},
+        {"tovrel-filterd", TOVREL_FILTERD, {"", "--user abc", "--bogus"}},
     };
     const testing::TempFolder scratch;
     for (const Tool& tool : tools) {

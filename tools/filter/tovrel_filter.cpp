@@ -13,16 +13,19 @@
 
 namespace {
 
-int usage() {
-    std::cerr << "usage: tovrel-filter [--socket PATH] status | list | block APP_ID | unblock "
-                 "APP_ID | enable | disable\n";
-    return 2;
+// Asked for (--help): standard output, success; misuse: standard error, status 2.
+int usage(bool asked = false) {
+    (asked ? std::cout : std::cerr)
+        << "usage: tovrel-filter [--socket PATH] status | list | block APP_ID | unblock "
+           "APP_ID | enable | disable\n";
+    return asked ? 0 : 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) return usage(true);
     std::string socket = tovrel::kFilterSocket;
     if (args.size() >= 2 && args[0] == "--socket") {
         socket = args[1];

@@ -25,11 +25,13 @@ constexpr const char* kSystemctl = "/usr/bin/systemctl";
 constexpr const char* kInstalledFolder = "/usr/local/libexec/tovrel";
 constexpr const char* kInstalledHelper = "/usr/local/libexec/tovrel/tovrel-filterd";
 
-int usage() {
-    std::cerr << "usage: tovrel-filterd --user UID [--socket PATH] [--state FILE] [--group NAME]\n"
-                 "       tovrel-filterd --install --user UID\n"
-                 "       tovrel-filterd --uninstall\n";
-    return 2;
+// Asked for (--help): standard output, success; misuse: standard error, status 2.
+int usage(bool asked = false) {
+    (asked ? std::cout : std::cerr)
+        << "usage: tovrel-filterd --user UID [--socket PATH] [--state FILE] [--group NAME]\n"
+           "       tovrel-filterd --install --user UID\n"
+           "       tovrel-filterd --uninstall\n";
+    return asked ? 0 : 2;
 }
 
 int install(uid_t user) {
@@ -88,6 +90,7 @@ int main(int argc, char** argv) {
     bool installing = false;
     bool uninstalling = false;
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) return usage(true);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
