@@ -1,29 +1,13 @@
 #pragma once
 
-#include <QAbstractButton>
 #include <QWidget>
 
-#include <array>
 #include <functional>
+#include <vector>
 
-#include "app/ui/clickable.h"
+#include "app/ui/segmented_control.h"
 
 namespace tovrel {
-
-// One segment of the unit toggle, checked while its unit is shown.
-class UnitSegment : public Clickable<QAbstractButton> {
-    Q_OBJECT
-
-  public:
-    static constexpr int kHeight = 20;
-
-    UnitSegment(const QString& label, QWidget* parent);
-    QSize sizeHint() const override;
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-    void nextCheckState() override {}
-};
 
 // The summary pane's switch between shares ("%") and amounts ("bytes"). A tap on a segment
 // calls `onShowAmounts` with false or true; tapping the chosen one changes nothing.
@@ -36,15 +20,15 @@ class UnitToggle : public QWidget {
 
     void setShowAmounts(bool showAmounts);
     bool showAmounts() const { return m_showAmounts; }
-    UnitSegment& shares() { return *m_segments[0]; }
-    UnitSegment& amounts() { return *m_segments[1]; }
+    ChoiceSegment& shares() { return *m_segments[0]; }
+    ChoiceSegment& amounts() { return *m_segments[1]; }
     QSize sizeHint() const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    std::array<UnitSegment*, 2> m_segments{};
+    std::vector<ChoiceSegment*> m_segments;
     bool m_showAmounts = false;
 };
 
