@@ -1,4 +1,5 @@
 #include "app/ui/app_rows_view.h"
+#include "app/ui/thin_scroll_bar.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -247,21 +248,7 @@ void AppRowsView::updateScrollRange() {
 }
 
 void AppRowsView::styleScrollBar() {
-    const TovrelTheme theme = tovrelThemeOf(this);
-    QColor handle = qColor(theme.textFaint);
-    handle.setAlphaF(0.45f);
-    const QString style =
-        QStringLiteral(
-            "QScrollBar:vertical { background: transparent; width: %1px; margin: 0; }"
-            "QScrollBar::handle:vertical { background: %2; border-radius: %3px;"
-            " min-height: 28px; }"
-            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
-            " { height: 0; border: none; }"
-            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
-            " { background: transparent; }")
-            .arg(kBarWidth)
-            .arg(handle.name(QColor::HexArgb))
-            .arg(kBarWidth / 2);
+    const QString style = thinScrollBarStyle(tovrelThemeOf(this), kBarWidth);
     if (style == m_barStyle) return;
     m_barStyle = style;
     m_bar->setStyleSheet(style);

@@ -1,4 +1,5 @@
 #include "app/ui/country_table.h"
+#include "app/ui/thin_scroll_bar.h"
 
 #include <QFontMetricsF>
 #include <QPaintEvent>
@@ -262,20 +263,7 @@ void CountryTable::place() {
     m_scroll->viewport()->setPalette(palette);
     m_scroll->viewport()->setAutoFillBackground(true);
 
-    // Thin bars in the theme, like the app list's, rather than the platform's grey ones.
-    QColor handle = colour(m_inputs.theme.textFaint);
-    handle.setAlphaF(0.45f);
-    const QString barStyle =
-        QStringLiteral(
-            "QScrollBar { background: transparent; margin: 0; }"
-            "QScrollBar:vertical { width: %1px; } QScrollBar:horizontal { height: %1px; }"
-            "QScrollBar::handle { background: %2; border-radius: %3px; min-height: 28px;"
-            " min-width: 28px; }"
-            "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
-            "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
-            .arg(kScrollBarWidth)
-            .arg(handle.name(QColor::HexArgb))
-            .arg(kScrollBarWidth / 2);
+    const QString barStyle = thinScrollBarStyle(m_inputs.theme, kScrollBarWidth);
     if (m_scroll->verticalScrollBar()->styleSheet() != barStyle) {
         m_scroll->verticalScrollBar()->setStyleSheet(barStyle);
         m_scroll->horizontalScrollBar()->setStyleSheet(barStyle);

@@ -1,4 +1,5 @@
 #include "app/ui/settings_panel.h"
+#include "app/ui/thin_scroll_bar.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -299,6 +300,10 @@ void SettingsPanel::rebuild() {
     m_built = true;
     // The title outlives the sections: it takes the theme's colour again with them.
     tint(m_title, &TovrelTheme::textStrong);
+    const QString barStyle = thinScrollBarStyle(tovrelThemeOf(this), 8);
+    if (m_scroll->verticalScrollBar()->styleSheet() != barStyle) {
+        m_scroll->verticalScrollBar()->setStyleSheet(barStyle);
+    }
     // The sections are made anew; the old ones go once their events are done, since the tap
     // being handled may be one of theirs. The scroll position stays.
     const int offset = m_scroll->verticalScrollBar()->value();
